@@ -1,0 +1,768 @@
+// Decade ring-width and chronology files: exact records of the writer,
+// reading every layout, round trips, real archive files, limits, damaged input.
+//
+// Expected records were composed by hand from the column layout (identifier,
+// year, ten fields 6 wide, label at column 75; chronology pairs 4+3 wide,
+// label at column 83), not taken from the writer.
+#include "files/decade.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "common/console.h"
+#include "common/text.h"
+
+namespace files {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Series {
+  std::string id;
+  int first = 0;
+  std::vector<float> x;
+  std::vector<int> depth;
+};
+
+// A temporary folder, a scripted console and the units of one test.
+class DecadeTest : public ::testing::Test {
+ protected:
+  DecadeTest() : console_({}), dialog_(console_, units_) {}
+
+  void SetUp() override {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir_ = fs::temp_directory_path() / (std::string("kestrane_decade_") + info->test_suite_name() + "_" + info->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override {
+    units_.CloseAll();
+    fs::remove_all(dir_);
+  }
+
+  std::string Path(const std::string& name) { return (dir_ / name).string(); }
+
+  std::string WriteFile(const std::string& name, const std::string& bytes) {
+    std::string path = Path(name);
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+  }
+
+  static std::string ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+
+  // Writes series through rwlio in `mode` to a new file and returns its text.
+  std::string WriteSeries(const std::vector<Series>& list, const std::string& mode, const std::string& label) {
+    std::string path = Path("out.txt");
+    EXPECT_TRUE(units_.Open(11, path, common::Units::Mode::kWrite));
+    for (const Series& s : list) {
+      std::string id = s.id;
+      int first = s.first;
+      int n = static_cast<int>(s.x.size());
+      std::vector<float> x = s.x;
+      std::vector<int> depth = s.depth;
+      int iser = 0;
+      std::string line(100, 'z');
+      std::vector<std::string> title(4, std::string(100, ' '));
+      rwlio(dialog_, id, first, n, x, depth, iser, 11, 0, mode, line, label, 6001, title);
+      EXPECT_EQ(line, std::string(100, ' '));
+    }
+    units_.Close(11);
+    return ReadBytes(path);
+  }
+
+  struct ReadResult {
+    std::vector<Series> series;
+    bool gave_up = false;  // a call returned no values before the end of the file
+    RwlResult last = RwlResult::kDone;  // what the last call said
+    std::vector<std::string> title;
+  };
+
+  // Reads a whole file as the input-format menu does: one call per series
+  // until the counter reports the end of the file.
+  ReadResult ReadAll(const std::string& path, const std::string& mode, int maxyrs = 6001) {
+    ReadResult result;
+    EXPECT_TRUE(units_.Open(10, path, common::Units::Mode::kRead));
+    std::vector<float> x(static_cast<std::size_t>(maxyrs));
+    std::vector<int> depth(static_cast<std::size_t>(maxyrs));
+    result.title.assign(4, std::string(100, 'q'));
+    int iser = 0;
+    for (int calls = 0; iser != IEOFST && calls < 100000; ++calls) {
+      std::string id(8, ' ');
+      std::string line(100, ' ');
+      int first = 0;
+      int n = 0;
+      result.last = rwlio(dialog_, id, first, n, x, depth, iser, 10, 0, mode, line, "", maxyrs, result.title);
+      EXPECT_EQ(n >= 1, result.last == RwlResult::kDone);
+      EXPECT_EQ(iser == IEOFST, result.last == RwlResult::kEndOfFile);
+      if (n >= 1) {
+        Series s{id, first, std::vector<float>(x.begin(), x.begin() + n),
+                 std::vector<int>(depth.begin(), depth.begin() + n)};
+        result.series.push_back(std::move(s));
+      } else if (iser != IEOFST) {
+        result.gave_up = true;
+        break;
+      }
+    }
+    units_.Close(10);
+    return result;
+  }
+
+  common::ScriptedConsole console_;
+  common::Units units_;
+  common::Dialog dialog_;
+  fs::path dir_;
+};
+
+std::vector<float> Thousandths(std::initializer_list<int> v) {
+  std::vector<float> x;
+  for (int i : v) x.push_back(static_cast<float>(i) / 1000.0f);
+  return x;
+}
+
+// ------------------------------------------------------------------ writing
+
+TEST_F(DecadeTest, RingWidthSeries1901To1920TakesThreeLines) {
+  std::vector<float> x;
+  for (int k = 1; k <= 20; ++k) x.push_back(static_cast<float>(11 * k) / 1000.0f);
+  std::string text = WriteSeries({{"ABC01A", 1901, x, {}}}, "mw", "mnsl");
+  EXPECT_EQ(text,
+            "ABC01A  1901    11    22    33    44    55    66    77    88    99\n"
+            "ABC01A  1910   110   121   132   143   154   165   176   187   198   209  mnsl  \n"
+            "ABC01A  1920   220 -9999\n");
+}
+
+TEST_F(DecadeTest, FullLastLinePutsTheEndMarkerOnALineOfItsOwn) {
+  std::string text = WriteSeries({{"ABC01A", 1900, Thousandths({100, 101, 102, 103, 104, 105, 106, 107, 108, 109}), {}}},
+                                 "mw", "mnsl");
+  EXPECT_EQ(text,
+            "ABC01A  1900   100   101   102   103   104   105   106   107   108   109  mnsl  \n"
+            "ABC01A  1910 -9999\n");
+}
+
+TEST_F(DecadeTest, ValueThatRoundsTo999IsWrittenAs1000AndReadsBackAsOneMillimetre) {
+  std::string text = WriteSeries({{"R999", 2000, {0.999f, 0.9994f, 0.9986f, 0.998f}, {}}}, "mw", "");
+  EXPECT_EQ(text, "R999    2000  1000  1000  1000   998 -9999\n");
+  ReadResult back = ReadAll(Path("out.txt"), "mr");
+  ASSERT_EQ(back.series.size(), 1u);
+  EXPECT_FLOAT_EQ(back.series[0].x[0], 1.0f);
+  EXPECT_FLOAT_EQ(back.series[0].x[3], 0.998f);
+}
+
+TEST_F(DecadeTest, NegativeYearsAndTheWideYearLayouts) {
+  std::string text = WriteSeries({{"NEG13", -13, Thousandths({5, 6, 7, 8, 9}), {}},
+                                  {"ABCDEFGH", -1000, Thousandths({1234}), {}},
+                                  {"ABCDEFGH", -1001, Thousandths({1234}), {}},
+                                  {"ABCDEFGH", -999, Thousandths({1234}), {}}},
+                                 "mw", "");
+  EXPECT_EQ(text,
+            "NEG13    -13     5     6     7\n"
+            "NEG13    -10     8     9 -9999\n"
+            "ABCDEF -1000  1234 -9999\n"
+            "ABCDEFG-1001  1234\n"  // -1001 is the only year of its line
+            "ABCDEF -1000 -9999\n"
+            "ABCDEFGH-999  1234 -9999\n");
+}
+
+TEST_F(DecadeTest, ValuesRoundHalfAwayFromZero) {
+  // 0.0005 mm is 0.5 thousandths: NINT gives 1; 0.0025 gives 3 (not 2).
+  std::string text = WriteSeries({{"HALF", 1990, {0.0005f, 0.0025f, 0.0f}, {}}}, "mw", "");
+  EXPECT_EQ(text, "HALF    1990     1     3     0 -9999\n");
+}
+
+TEST_F(DecadeTest, NothingIsWrittenForAnEmptySeries) {
+  EXPECT_EQ(WriteSeries({{"EMPTY", 1900, {}, {}}}, "mw", ""), "");
+  EXPECT_EQ(WriteSeries({{"EMPTY", 1900, {}, {}}}, "iw", ""), "");
+}
+
+TEST_F(DecadeTest, Chronology1901To1909EndsWithAnAllFillLine) {
+  std::vector<int> depth;
+  for (int k = 0; k < 9; ++k) depth.push_back(3 + k);
+  std::string text =
+      WriteSeries({{"MYCRN", 1901, Thousandths({901, 902, 903, 904, 905, 906, 907, 908, 909}), depth}}, "iw", "crnlab");
+  EXPECT_EQ(text,
+            "MYCRN 19019990  0 901  3 902  4 903  5 904  6 905  7 906  8 907  9 908 10 909 11  crnlab\n"
+            "MYCRN 19109990  09990  09990  09990  09990  09990  09990  09990  09990  09990  0  crnlab\n");
+}
+
+TEST_F(DecadeTest, ChronologyDepthsBelowOneAndDepthsOverThreeDigits) {
+  // First depth below 1: every year gets depth 1.
+  std::string text = WriteSeries({{"DEP", 1995, Thousandths({1000, 1100}), {0, 7}}}, "iw", "lab");
+  EXPECT_EQ(text, "DEP   19959990  09990  09990  09990  09990  01000  11100  19990  09990  09990  0  lab   \n");
+  // Depths of 1000 or more are written as 999, never as asterisks.
+  text = WriteSeries({{"DEP", 1998, Thousandths({1000, 1100}), {1000, 2500}}}, "iw", "lab");
+  EXPECT_EQ(text,
+            "DEP   19989990  09990  09990  09990  09990  09990  09990  09990  010009991100999  lab   \n"
+            "DEP   20009990  09990  09990  09990  09990  09990  09990  09990  09990  09990  0  lab   \n");
+}
+
+TEST_F(DecadeTest, RangeLineThenDecadesWithoutAnAllFillLine) {
+  std::string text = WriteSeries({{"RANGE", 1901, Thousandths({1, 2, 3, 4, 5, 6, 7, 8, 9}), {}}}, "cr", "lab");
+  EXPECT_EQ(text,
+            "RANGE 19011909\n"
+            "RANGE 19019990  0   1  1   2  1   3  1   4  1   5  1   6  1   7  1   8  1   9  1  lab   \n");
+  text = WriteSeries({{"RANGE", -1001, Thousandths({1, 2}), {}}}, "cr", "lab");
+  EXPECT_EQ(text,
+            "RANGE -1001-1000\n"
+            "RANGE-10019990  09990  09990  09990  09990  09990  09990  09990  09990  0   1  1  lab   \n"
+            "RANG -1000   2  19990  09990  09990  09990  09990  09990  09990  09990  09990  0  lab   \n");
+}
+
+// ------------------------------------------------------------------ reading
+
+TEST_F(DecadeTest, HundredthsAndThousandthsAreKnownByTheirEndMarkers) {
+  std::string path = WriteFile("units.rwl",
+                               "HUND    1990   123   456   789   999\n"
+                               "THOU    1990   123   456   789 -9999\n");
+  ReadResult r = ReadAll(path, "mr");
+  ASSERT_EQ(r.series.size(), 2u);
+  EXPECT_EQ(r.series[0].id, "HUND    ");
+  EXPECT_EQ(r.series[0].first, 1990);
+  EXPECT_EQ(r.series[0].x, (std::vector<float>{123 * 0.01f, 456 * 0.01f, 789 * 0.01f}));
+  // thousandths: stored as hundredths while reading, then times 0.1
+  EXPECT_EQ(r.series[1].x, (std::vector<float>{123 * 0.01f * 0.1f, 456 * 0.01f * 0.1f, 789 * 0.01f * 0.1f}));
+  EXPECT_FALSE(r.gave_up);
+}
+
+TEST_F(DecadeTest, TitleLinesAreShownAndKeptAndBlankLinesSkipped) {
+  std::string path = WriteFile("titles.rwl",
+                               "SITE   1 First title line\n"
+                               "SITE   2 Second title line\n"
+                               "\n"
+                               "SITE   3 Third title line\n"
+                               "SER1    1991     1     2 -9999\n"
+                               "\n"
+                               "SER2    1991     3   999\n");
+  ReadResult r = ReadAll(path, "mr");
+  ASSERT_EQ(r.series.size(), 2u);
+  EXPECT_EQ(r.title[1], common::Fixed("SITE   1 First title line", 100));
+  EXPECT_EQ(r.title[2], common::Fixed("SITE   2 Second title line", 100));
+  EXPECT_EQ(r.title[3], common::Fixed("SITE   3 Third title line", 100));
+  EXPECT_EQ(console_.transcript(),
+            "\n"
+            " title of data:\n"
+            " SITE   1 First title line\n"
+            " SITE   2 Second title line\n"
+            " SITE   3 Third title line\n");
+}
+
+TEST_F(DecadeTest, FirstTitleLineOfTheCallGoesToLineAndEchoUnit) {
+  std::string path = WriteFile("t.rwl", "A title of the data\nSER1    1991     1 -9999\n");
+  ASSERT_TRUE(units_.Open(10, path, common::Units::Mode::kRead));
+  ASSERT_TRUE(units_.Open(9, Path("echo.txt"), common::Units::Mode::kWrite));
+  std::string id(8, ' '), line(100, ' ');
+  std::vector<float> x(10);
+  std::vector<int> d(10);
+  std::vector<std::string> title(4);
+  int first = 0, n = 0, iser = 0;
+  rwlio(dialog_, id, first, n, x, d, iser, 10, 9, "mr", line, "", 6001, title);
+  units_.Close(9);
+  EXPECT_EQ(n, 1);
+  EXPECT_EQ(iser, 1);
+  EXPECT_EQ(line, common::Fixed("A title of the data", 100));
+  EXPECT_EQ(ReadBytes(Path("echo.txt")), "\n         title of data:\n A title of the data\n");
+}
+
+TEST_F(DecadeTest, TwentySixthLineThatDoesNotConvertEndsTheCall) {
+  std::string bytes;
+  for (int i = 1; i <= 30; ++i) bytes += "not data line " + std::to_string(i) + "\n";
+  bytes += "SER1    1991     1 -9999\n";
+  ReadResult r = ReadAll(WriteFile("junk.rwl", bytes), "mr");
+  EXPECT_TRUE(r.gave_up);
+  EXPECT_EQ(r.last, RwlResult::kNoSeries);
+  EXPECT_TRUE(r.series.empty());
+  // 25 lines shown, the 26th not
+  EXPECT_NE(console_.transcript().find(" not data line 25\n"), std::string::npos);
+  EXPECT_EQ(console_.transcript().find("not data line 26"), std::string::npos);
+}
+
+TEST_F(DecadeTest, SeriesCutShortByTwentySixBadLinesIsNoSeries) {
+  std::string bytes = "SER1    1991     1     2\n";
+  for (int i = 1; i <= 26; ++i) bytes += "not data line " + std::to_string(i) + "\n";
+  bytes += "SER1    2000     3 -9999\n";
+  ReadResult r = ReadAll(WriteFile("cut.rwl", bytes), "mr");
+  EXPECT_TRUE(r.gave_up);
+  EXPECT_TRUE(r.series.empty());
+}
+
+TEST_F(DecadeTest, SeriesRunningIntoAnotherIdentifierIsReadWithAWarning) {
+  std::string path = WriteFile("merge.rwl",
+                               "NRX14B  1288   331   338\n"
+                               "NRX14A  1290   177   206 -9999\n"
+                               "TAB     1290   177\n"
+                               "TAB\t    1291   206 -9999\n");
+  ReadResult r = ReadAll(path, "mr");
+  ASSERT_EQ(r.series.size(), 2u);
+  EXPECT_EQ(r.series[0].x.size(), 4u);  // later lines are not checked: the values stay together
+  EXPECT_NE(console_.transcript().find(" WARNING: series NRX14B runs on into lines of NRX14A (year 1290): an end "
+                                       "marker is missing.\n"),
+            std::string::npos);
+  EXPECT_EQ(console_.transcript().find("series TAB"), std::string::npos);  // a tab counts as a blank
+}
+
+TEST_F(DecadeTest, NegativeYearLayoutsOfTheArchiveRead) {
+  std::string path = WriteFile("neg.rwl",
+                               "MP001C -2649   730   600   610   750   610   600   480   790   520\n"
+                               "MP001C -2640   730   580 -9999\n"
+                               "SIX   -10000   100   100   100   100   100   100   100   100   100   100\n"
+                               "SIX    -9990   100 -9999\n");
+  ReadResult r = ReadAll(path, "mr");
+  ASSERT_EQ(r.series.size(), 1u);
+  EXPECT_EQ(r.series[0].id, "MP001C  ");
+  EXPECT_EQ(r.series[0].first, -2649);
+  EXPECT_EQ(r.series[0].x.size(), 11u);
+  // -10000 is beyond the year limit: refused with a message naming it
+  EXPECT_TRUE(r.gave_up);
+  EXPECT_NE(console_.transcript().find("Series SIX starts in year -10000, outside -9999 to 9999 (the year limit)."),
+            std::string::npos);
+}
+
+TEST_F(DecadeTest, IdentifiersWithADashWhereTheWideYearsBegin) {
+  // "-" in column 7 or 8 that is part of the identifier: the wide layout
+  // does not convert (or gives a year its layout never holds), so the
+  // standard layout is taken.
+  std::string path = WriteFile("dash.rwl",
+                               "SITE01-A1901   100   200   300   400   500   600   700   800   900\n"
+                               "SITE01-A1910   110 -9999\n"
+                               "SITE01-1 901   100 -9999\n"
+                               "SITE0-11 951   100 -9999\n");
+  ReadResult r = ReadAll(path, "mr");
+  ASSERT_EQ(r.series.size(), 3u);
+  EXPECT_EQ(r.series[0].id, "SITE01-A");
+  EXPECT_EQ(r.series[0].first, 1901);
+  EXPECT_EQ(r.series[0].x.size(), 10u);
+  EXPECT_EQ(r.series[1].id, "SITE01-1");
+  EXPECT_EQ(r.series[1].first, 901);
+  EXPECT_EQ(r.series[2].id, "SITE0-11");
+  EXPECT_EQ(r.series[2].first, 951);
+}
+
+TEST_F(DecadeTest, DashInColumnEightBeforeAFourDigitYearIsSettledByTheLines) {
+  // "ABCDEFG-1905" is either ABCDEFG- in 1905 or ABCDEFG in -1905: the first
+  // line's count and the next line's year decide. (A series of one line
+  // cannot tell; it is read with the negative year, the archive's usage.)
+  std::vector<Series> list = {{"ABCDEFG-", 1905, Thousandths({1, 2, 3, 4, 5, 6, 7}), {}},
+                              {"ABCDEFG-", 1900, Thousandths({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}), {}},
+                              {"ABCDEFG-", 1901, Thousandths({1, 2}), {}},
+                              {"ABCDEFGX", -1900, Thousandths({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}), {}},
+                              {"ABCDEFGX", -1905, Thousandths({1, 2, 3, 4, 5, 6, 7}), {}}};
+  WriteSeries(list, "mw", "lab");
+  ReadResult r = ReadAll(Path("out.txt"), "mr");
+  ASSERT_EQ(r.series.size(), list.size());
+  EXPECT_EQ(r.series[0].first, 1905);
+  EXPECT_EQ(r.series[0].id, "ABCDEFG-");
+  EXPECT_EQ(r.series[1].first, 1900);
+  EXPECT_EQ(r.series[2].first, 1901);
+  EXPECT_EQ(r.series[3].first, -1900);
+  EXPECT_EQ(r.series[3].id, "ABCDEFG ");
+  EXPECT_EQ(r.series[4].first, -1905);
+  for (std::size_t i = 0; i < list.size(); ++i) EXPECT_EQ(r.series[i].x.size(), list[i].x.size()) << i;
+}
+
+TEST_F(DecadeTest, LastSeriesWithoutEndMarkerIsDroppedWithAWarning) {
+  std::string path = WriteFile("open.rwl",
+                               "GOOD    1991     1 -9999\n"
+                               "OPEN    1991     1     2");  // no end marker, no final newline
+  ReadResult r = ReadAll(path, "mr");
+  ASSERT_EQ(r.series.size(), 1u);
+  EXPECT_FALSE(r.gave_up);
+  EXPECT_NE(console_.transcript().find("WARNING: series OPEN has no end marker"), std::string::npos);
+}
+
+TEST_F(DecadeTest, SeriesLongerThanTheLimitIsRefused) {
+  std::vector<float> x(6002, 0.5f);
+  WriteSeries({{"LONG", -4000, x, {}}}, "mw", "");
+  ReadResult r = ReadAll(Path("out.txt"), "mr");
+  EXPECT_TRUE(r.gave_up);
+  EXPECT_EQ(r.last, RwlResult::kRefused);
+  EXPECT_NE(console_.transcript().find("Series LONG has more than 6001 values (the limit per series)."),
+            std::string::npos);
+  x.resize(6001);
+  WriteSeries({{"LONG", -4000, x, {}}}, "mw", "");
+  r = ReadAll(Path("out.txt"), "mr");
+  ASSERT_EQ(r.series.size(), 1u);
+  EXPECT_EQ(r.series[0].x.size(), 6001u);
+  // a smaller array is never overrun either
+  r = ReadAll(Path("out.txt"), "mr", 100);
+  EXPECT_TRUE(r.gave_up);
+}
+
+TEST_F(DecadeTest, SeriesEndingAfterYear9999IsRefused) {
+  // (the writer cannot put year 10000 in the year field; later lines' years are not read)
+  ReadResult r = ReadAll(WriteFile("late.rwl",
+                                   "LATE    9995     1     2     3     4     5\n"
+                                   "LATE    9999     6 -9999\n"),
+                         "mr");
+  EXPECT_TRUE(r.gave_up);
+  EXPECT_NE(console_.transcript().find("Series LATE ends in year 10000, outside -9999 to 9999 (the year limit)."),
+            std::string::npos);
+}
+
+TEST_F(DecadeTest, ChronologyReadsValuesAndDepthsUntilTheFill) {
+  std::string path = WriteFile("c.crn",
+                               "xxx128 : Chronology for testing\n"
+                               "xxx12817479990  09990  09990  09990  09990  09990  09990  0 837  1 930  11084  1\n"
+                               "xxx1281750 648  11209  2\n"
+                               "xxx12817601211  39990  0\n");
+  ReadResult r = ReadAll(path, "ir");
+  ASSERT_EQ(r.series.size(), 1u);
+  EXPECT_EQ(r.series[0].id, "xxx128  ");
+  EXPECT_EQ(r.series[0].first, 1747);
+  EXPECT_EQ(r.series[0].x, (std::vector<float>{837 * 0.001f, 930 * 0.001f, 1084 * 0.001f, 648 * 0.001f,
+                                                1209 * 0.001f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                                                1211 * 0.001f}));
+  EXPECT_EQ(r.series[0].depth[4], 2);
+  EXPECT_EQ(r.series[0].depth[13], 3);
+}
+
+TEST_F(DecadeTest, ChronologyIdentifierOfStarsKeepsTheDepths) {
+  std::string path = WriteFile("c.crn", "ABCDEF19901000  5 900  69990  0\n");
+  ASSERT_TRUE(units_.Open(10, path, common::Units::Mode::kRead));
+  std::string id = "******";
+  std::string line(100, ' ');
+  std::vector<float> x(10);
+  std::vector<int> d(10, -5);
+  std::vector<std::string> title(4);
+  int first = 0, n = 0, iser = 0;
+  rwlio(dialog_, id, first, n, x, d, iser, 10, 0, "ir", line, "", 6001, title);
+  EXPECT_EQ(n, 2);
+  EXPECT_EQ(id, "ABCDEF  ");
+  EXPECT_EQ(d[0], -5);  // untouched
+  EXPECT_FLOAT_EQ(x[1], 0.9f);
+}
+
+TEST_F(DecadeTest, ChronologyIdentifiersWithADashWhereTheWideYearsBegin) {
+  std::vector<Series> list = {{"SITEA-", 1950, Thousandths({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}), {}},
+                              {"SITE-A", 1950, Thousandths({1, 2, 3}), {}},
+                              {"SITEB", -1950, Thousandths({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}), {}}};
+  WriteSeries(list, "iw", "dash");
+  ReadResult r = ReadAll(Path("out.txt"), "ir");
+  ASSERT_EQ(r.series.size(), 3u);
+  EXPECT_EQ(r.series[0].id, "SITEA-  ");
+  EXPECT_EQ(r.series[0].first, 1950);
+  EXPECT_EQ(r.series[1].id, "SITE-A  ");
+  EXPECT_EQ(r.series[1].first, 1950);
+  EXPECT_EQ(r.series[2].id, "SITEB   ");
+  EXPECT_EQ(r.series[2].first, -1950);
+  for (std::size_t i = 0; i < list.size(); ++i) EXPECT_EQ(r.series[i].x.size(), list[i].x.size()) << i;
+}
+
+TEST_F(DecadeTest, ChronologyValueOf9990OrMoreEnds) {
+  WriteSeries({{"HIGH", 2000, {1.0f, 9.99f, 1.0f}, {}}}, "iw", "");
+  ReadResult r = ReadAll(Path("out.txt"), "ir");
+  ASSERT_EQ(r.series.size(), 1u);
+  EXPECT_EQ(r.series[0].x.size(), 1u);
+}
+
+// ------------------------------------------------------------------ header-and-format series
+
+TEST_F(DecadeTest, HashInColumnEightyHandsTheSeriesToTheHeaderReader) {
+  std::string bytes = common::Fixed("SER150 title of a formatted series", 79) + "#\n";
+  bytes += "n      150      1850  (10f7.3)\n";  // count in columns 3-10, year 13-20, descriptor 23-30
+  for (int line = 0; line < 15; ++line) {
+    for (int j = 0; j < 10; ++j) {
+      char field[16];
+      std::snprintf(field, sizeof field, "%7.3f", (line * 10 + j + 1) * 0.01);
+      bytes += field;
+    }
+    bytes += "\n";
+  }
+  bytes += "NEXT    1991     1 -9999\n";
+  ReadResult r = ReadAll(WriteFile("h.rwl", bytes), "mr");
+  ASSERT_EQ(r.series.size(), 2u);
+  EXPECT_EQ(r.series[0].id, "SER150 t");
+  EXPECT_EQ(r.series[0].first, 1850);
+  ASSERT_EQ(r.series[0].x.size(), 150u);
+  EXPECT_FLOAT_EQ(r.series[0].x[0], 0.01f);
+  EXPECT_FLOAT_EQ(r.series[0].x[149], 1.5f);
+  EXPECT_EQ(r.series[1].id, "NEXT    ");
+}
+
+// ------------------------------------------------------------------ round trips
+
+std::string RandomId(std::mt19937& rng) {
+  static constexpr char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_. ";
+  std::uniform_int_distribution<int> length(1, 8);
+  std::uniform_int_distribution<int> pick(0, static_cast<int>(sizeof kChars) - 2);
+  std::string id;
+  int n = length(rng);
+  for (int i = 0; i < n; ++i) id.push_back(kChars[pick(rng)]);
+  id[0] = kChars[pick(rng) % 52];  // a letter first, so no line starts blank or looks like a number
+  // An 8th character "-" before a year of 1000 or more is the one layout a
+  // one-line series cannot tell from a negative year (tested on its own).
+  if (id.size() == 8 && id[7] == '-') id[7] = 'x';
+  return id;
+}
+
+TEST_F(DecadeTest, RingWidthRoundTripOfManyRandomSeries) {
+  std::mt19937 rng(20261209);
+  std::uniform_int_distribution<int> length(1, 300);
+  std::uniform_int_distribution<int> value(0, 99999);
+  std::vector<Series> list;
+  for (int i = 0; i < 400; ++i) {
+    int n = length(rng);
+    std::uniform_int_distribution<int> first(-9999, 9999 - n + 1);
+    Series s{RandomId(rng), first(rng), {}, {}};
+    for (int k = 0; k < n; ++k) s.x.push_back(static_cast<float>(value(rng)) * 0.001f);
+    list.push_back(std::move(s));
+  }
+  WriteSeries(list, "mw", "rtrip");
+  ReadResult r = ReadAll(Path("out.txt"), "mr");
+  ASSERT_FALSE(r.gave_up);
+  ASSERT_EQ(r.series.size(), list.size());
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    const Series& a = list[i];
+    const Series& b = r.series[i];
+    // A wide year layout keeps the first 7 or 6 characters of the identifier.
+    std::size_t kept = a.first >= -999 ? 8 : (a.first == -1000 ? 6 : 7);
+    EXPECT_EQ(b.id, common::Fixed(common::Fixed(a.id, 8).substr(0, kept), 8)) << i;
+    EXPECT_EQ(b.first, a.first) << a.id;
+    ASSERT_EQ(b.x.size(), a.x.size()) << a.id << " " << a.first;
+    for (std::size_t k = 0; k < a.x.size(); ++k) {
+      int written = common::Nint(a.x[k] * 1000.0f);
+      if (written == 999) written = 1000;
+      ASSERT_EQ(common::Nint(b.x[k] * 1000.0f), written) << a.id << " value " << k;
+    }
+  }
+}
+
+class ChronologyRoundTrip : public DecadeTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(ChronologyRoundTrip, ManyRandomSeries) {
+  const std::string mode = GetParam();
+  std::mt19937 rng(1209);
+  std::uniform_int_distribution<int> length(1, 300);
+  std::uniform_int_distribution<int> value(0, 9989);
+  std::uniform_int_distribution<int> depth(1, 999);
+  std::vector<Series> list;
+  for (int i = 0; i < 300; ++i) {
+    int n = length(rng);
+    std::uniform_int_distribution<int> first(-9999, 9999 - n + 1);
+    Series s{RandomId(rng).substr(0, 6), first(rng), {}, {}};
+    for (int k = 0; k < n; ++k) {
+      s.x.push_back(static_cast<float>(value(rng)) * 0.001f);
+      s.depth.push_back(depth(rng));
+    }
+    list.push_back(std::move(s));
+  }
+  WriteSeries(list, mode, "crnrt");
+  ReadResult r = ReadAll(Path("out.txt"), "ir");
+  ASSERT_FALSE(r.gave_up);
+  ASSERT_EQ(r.series.size(), list.size());
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    const Series& a = list[i];
+    const Series& b = r.series[i];
+    std::size_t kept = a.first >= -999 ? 6 : (a.first == -1000 ? 4 : 5);
+    EXPECT_EQ(b.id, common::Fixed(common::Fixed(a.id, 6).substr(0, kept), 8)) << i;
+    EXPECT_EQ(b.first, a.first) << a.id;
+    ASSERT_EQ(b.x.size(), a.x.size()) << a.id << " " << a.first;
+    for (std::size_t k = 0; k < a.x.size(); ++k) {
+      ASSERT_EQ(common::Nint(b.x[k] * 1000.0f), common::Nint(a.x[k] * 1000.0f)) << a.id << " value " << k;
+      ASSERT_EQ(b.depth[k], a.depth[k]) << a.id << " depth " << k;
+    }
+  }
+}
+
+// "iw" closes each chronology with fill values; "cr" announces its length
+// in a range line instead.
+INSTANTIATE_TEST_SUITE_P(Modes, ChronologyRoundTrip, ::testing::Values("iw", "cr"));
+
+// ------------------------------------------------------------------ real files
+
+std::string Data(const std::string& name) { return std::string(KESTRANE_TEST_DATA) + "/" + name; }
+
+// Counts, spans and value sums from an independent reader of the format (a
+// short Python script applying the column rules, run once over each file).
+struct RealFile {
+  const char* name;
+  std::size_t series;
+  int first, last;
+  std::size_t values;
+  double sum;  // mm or index units
+  const char* first_id;
+};
+
+TEST_F(DecadeTest, RealRingWidthFilesReadExactly) {
+  const RealFile files[] = {
+      {"anos1.rwl", 20, 1910, 2007, 1688, 3850.68, "ANOS10"},
+      {"az621.rwl", 19, 1601, 2018, 5171, 5892.73, "FR-001"},
+      {"cana015.rwl", 20, 1576, 1965, 5334, 4330.05, "070011"},
+      {"che417.rwl", 24, 1542, 2009, 5234, -1475.81, "RCS0104a"},  // holds missing values
+      {"deu317.rwl", 31, 1694, 2016, 7250, 11077.578, "dmm0601m"},
+      {"egy001.rwl", 10, -2220, -1884, 1434, 1373.22, "101062"},  // negative years, no final newline
+      {"indi005.rwl", 4, 1732, 1980, 865, 10358.0, "LI016"},
+      {"kyrg014.rwl", 40, 1551, 2005, 8911, 8424.925, "kok1a"},  // hundredths and thousandths
+      {"mexi077.rwl", 40, 1680, 2007, 6089, 8931.198, "CNV01A"},  // end markers a column early
+      {"nm046.rwl", 8, 1681, 1969, 1169, 1671.4, "644011"},
+      {"or005.rwl", 20, 1591, 1965, 5263, 5916.7, "037011"},
+      {"wwr.rwl", 20, 946, 1186, 3144, 5009.925, "WWRC501"},
+      {"zof.rwl", 61, 1857, 2012, 5527, 9307.96, "ZOF01a"},
+  };
+  for (const RealFile& f : files) {
+    ReadResult r = ReadAll(Data(f.name), "mr");
+    EXPECT_FALSE(r.gave_up) << f.name;
+    ASSERT_EQ(r.series.size(), f.series) << f.name;
+    int first = 99999, last = -99999;
+    std::size_t values = 0;
+    double sum = 0.0;
+    for (const Series& s : r.series) {
+      first = std::min(first, s.first);
+      last = std::max(last, s.first + static_cast<int>(s.x.size()) - 1);
+      values += s.x.size();
+      for (float v : s.x) sum += static_cast<double>(v);
+    }
+    EXPECT_EQ(first, f.first) << f.name;
+    EXPECT_EQ(last, f.last) << f.name;
+    EXPECT_EQ(values, f.values) << f.name;
+    EXPECT_NEAR(sum, f.sum, 1e-3) << f.name;
+    EXPECT_EQ(common::TrimRight(r.series[0].id), f.first_id) << f.name;
+  }
+}
+
+TEST_F(DecadeTest, RealFilesWithNumbersOutOfTheirColumnsAreRefusedNamingTheSeries) {
+  // can694 and cana209 have their years one column left; arge041 has a
+  // value split by a blank. Read by the column rules they would give
+  // wrong years or values.
+  const std::pair<const char*, const char*> files[] = {
+      {"can694.rwl", "Series ATK101 1: the numbers of this line are not right-justified in their columns:\n"
+                     " ATK101 1856   450  1000   340   430\n"},
+      {"cana209.rwl", "Series EGR108 1: the numbers of this line are not right-justified in their columns:\n"
+                      " EGR108 1713   156   101   277   173   171   279   414\n"},
+      {"arge041.rwl", "Series RH7A: the numbers of this line are not right-justified in their columns:\n"
+                      " RH7A    1910   4291  065   834   507   416   427   602   757   562   442\n"},
+  };
+  for (const auto& [name, message] : files) {
+    ReadResult r = ReadAll(Data(name), "mr");
+    EXPECT_TRUE(r.gave_up) << name;
+    EXPECT_EQ(r.last, RwlResult::kRefused) << name;
+    EXPECT_NE(console_.transcript().find(message), std::string::npos) << name << "\n" << console_.transcript();
+  }
+}
+
+TEST_F(DecadeTest, RealChronologiesReadExactly) {
+  const RealFile files[] = {
+      {"PDFCLIM.CRN", 1, 1605, 1994, 390, 389.885, "thissy"},
+      {"XXX.CRN", 1, 1747, 1993, 247, 245.049, "xxx128"},
+      {"cana157.crn", 1, 1530, 1992, 463, 462.989, "TTRSTD"},
+  };
+  const int depth_sums[] = {2944, 759, 7282};
+  for (std::size_t i = 0; i < std::size(files); ++i) {
+    const RealFile& f = files[i];
+    ReadResult r = ReadAll(Data(f.name), "ir");
+    ASSERT_EQ(r.series.size(), 1u) << f.name;
+    const Series& s = r.series[0];
+    EXPECT_EQ(s.first, f.first) << f.name;
+    EXPECT_EQ(s.first + static_cast<int>(s.x.size()) - 1, f.last) << f.name;
+    double sum = 0.0;
+    for (float v : s.x) sum += static_cast<double>(v);
+    EXPECT_NEAR(sum, f.sum, 1e-3) << f.name;
+    int depths = 0;
+    for (int d : s.depth) depths += d;
+    EXPECT_EQ(depths, depth_sums[i]) << f.name;
+    EXPECT_EQ(common::TrimRight(s.id), f.first_id) << f.name;
+  }
+}
+
+TEST_F(DecadeTest, RealFileWrittenAgainReadsTheSame) {
+  ReadResult original = ReadAll(Data("kyrg014.rwl"), "mr");
+  ASSERT_EQ(original.series.size(), 40u);
+  WriteSeries(original.series, "mw", "again");
+  ReadResult again = ReadAll(Path("out.txt"), "mr");
+  ASSERT_EQ(again.series.size(), original.series.size());
+  for (std::size_t i = 0; i < again.series.size(); ++i) {
+    EXPECT_EQ(again.series[i].id, original.series[i].id);
+    EXPECT_EQ(again.series[i].first, original.series[i].first);
+    ASSERT_EQ(again.series[i].x.size(), original.series[i].x.size());
+    for (std::size_t k = 0; k < again.series[i].x.size(); ++k) {
+      EXPECT_NEAR(again.series[i].x[k], original.series[i].x[k], 0.0005f);
+    }
+  }
+}
+
+// ------------------------------------------------------------------ damaged input
+
+TEST_F(DecadeTest, MutatedFilesNeverCrashHangOrOverrun) {
+  // Valid files of both formats, then a few thousand random mutations:
+  // bytes flipped, lines cut or doubled, files truncated, huge numbers, long
+  // lines, CR line ends. Every read must end (the loop is bounded) and never
+  // store past the array it was given (the sanitizer build checks that).
+  std::mt19937 rng(7);
+  std::vector<Series> list;
+  for (int i = 0; i < 6; ++i) {
+    std::vector<float> x;
+    for (int k = 0; k < 25 + 7 * i; ++k) x.push_back(static_cast<float>(k % 13) * 0.1f + 0.05f);
+    list.push_back({"FZ" + std::to_string(i), -1013 + 600 * i, x, std::vector<int>(x.size(), 3)});
+  }
+  const std::string rwl = WriteSeries(list, "mw", "fuzz");
+  const std::string crn = WriteSeries(list, "iw", "fuzz");
+  const std::string hashed = common::Fixed("HDR title", 79) + "#\nn       20      1900  (10f7.3)\n" +
+                             std::string(70, '1') + "\n" + std::string(70, '2') + "\n";
+  const std::string bases[] = {rwl, crn, hashed + rwl};
+  const char* junk[] = {"-", "9", " ", "\r", "\n", "#", "99999999999999", "(", ")", "-9999", "999", "9990", "e"};
+  std::uniform_int_distribution<int> op(0, 7);
+  // Memory-backed folder when there is one: thousands of small files.
+  fs::path fuzz_dir = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") / dir_.filename() : dir_;
+  fs::create_directories(fuzz_dir);
+  for (int round = 0; round < 3000; ++round) {
+    std::string text = bases[round % 3];
+    int edits = 1 + round % 5;
+    for (int e = 0; e < edits && !text.empty(); ++e) {
+      std::uniform_int_distribution<std::size_t> at(0, text.size() - 1);
+      std::size_t pos = at(rng);
+      switch (op(rng)) {
+        case 0:
+          text[pos] = static_cast<char>(rng() % 256);
+          break;
+        case 1:
+          text.erase(pos, std::min<std::size_t>(text.size() - pos, rng() % 90));
+          break;
+        case 2:
+          text.resize(pos);
+          break;
+        case 3:
+          text.insert(pos, junk[rng() % std::size(junk)]);
+          break;
+        case 4:
+          text.insert(pos, std::string(rng() % 400, static_cast<char>('0' + rng() % 10)));
+          break;
+        case 5: {
+          std::size_t nl = text.find('\n', pos);
+          if (nl != std::string::npos) text.insert(nl, "\r");
+          break;
+        }
+        case 6: {
+          std::size_t begin = text.rfind('\n', pos);
+          begin = begin == std::string::npos ? 0 : begin + 1;
+          std::size_t nl = text.find('\n', pos);
+          if (nl != std::string::npos) text.insert(begin, text.substr(begin, nl - begin + 1));
+          break;
+        }
+        default:
+          text.replace(pos, std::min<std::size_t>(6, text.size() - pos), "999999");
+          break;
+      }
+    }
+    std::string path = (fuzz_dir / "fuzz.txt").string();
+    std::ofstream(path, std::ios::binary) << text;
+    // a small array, so an unchecked store would land outside it
+    ReadResult r = ReadAll(path, round % 3 == 1 ? "ir" : "mr", 40 + round % 50);
+    for (const Series& s : r.series) {
+      ASSERT_LE(s.x.size(), static_cast<std::size_t>(40 + round % 50));
+      ASSERT_GE(s.first, -9999);
+      ASSERT_LE(s.first + static_cast<int>(s.x.size()) - 1, 9999);
+    }
+  }
+  if (fuzz_dir != dir_) fs::remove_all(fuzz_dir);
+}
+
+}  // namespace
+}  // namespace files

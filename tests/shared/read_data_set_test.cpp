@@ -1,0 +1,74 @@
+// Reading and checking a data set in-process, for what the batch program
+// does differently: the title line in the report, no try-again question
+// after a failed read, and the stop when a listed file cannot be opened.
+// The interactive program's side runs end to end in tests/apps.
+#include "apps/shared/read_data_set.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/run_options.h"
+#include "common/storage.h"
+#include "common/text.h"
+#include "support/dialog_harness.h"
+
+namespace {
+
+class ReadDataSetTest : public ::testing::Test, public test_support::DialogHarness {
+ protected:
+  void Put(const std::string& name, const std::string& content) { dir().Put(name, content); }
+  // Reads `name` as the batch program does, scripted with `answers`;
+  // returns the stop status, or -1 when the data set came back ready.
+  int ReadBatch(const std::string& name, std::vector<std::string> answers) {
+    common::Assign(store_.DATFIL, dir().File(name));
+    return RunScript(std::move(answers), [&](common::Dialog& d) {
+      drivers::RunContext run{d, store_, options_, restart_, common::ProgramVariant::kBatch};
+      EXPECT_EQ(drivers::ReadAndCheckDataSet(run), drivers::DataSetOutcome::kReady);
+    });
+  }
+
+  common::RunStorage store_;
+  common::RunOptions options_;
+  common::RestartState restart_;
+};
+
+TEST_F(ReadDataSetTest, BatchReportsTheFirstTitleLineBeforeTheSummary) {
+  // One series 1900-1911 without title records: the reader marks the
+  // missing titles at columns 1-22 and 59-80 of each 100-column line.
+  Put("site.rwl",
+      "KR001A  1900   100   110   120   130   140   150   160   170   180   190\n"
+      "KR001A  1910   200   210 -9999\n");
+  EXPECT_EQ(ReadBatch("site.rwl", {""}), -1);
+  EXPECT_EQ(Unread(), 0u);
+  const std::string title =
+      "1st itrdb line missing" + std::string(36, ' ') + "1st itrdb line missing" + std::string(20, ' ');
+  EXPECT_EQ(Report(),
+            "\nDATA TITLE: " + title +
+                "\n"
+                "                                 NS   IFY   ILY   NYR\n"
+                " TOTAL SERIES READ IN:            1  1900  1911    12  SERIES, FIRST YEAR, LAST YEAR, TOTAL YEARS\n");
+}
+
+TEST_F(ReadDataSetTest, BatchGoesOnAfterAFailedRead) {
+  // Single column, no header lines; the year does not read; Return after
+  // the reader's message and after the menu's. No try-again question follows.
+  Put("bad.txt", "ID1\nnot-a-year\n1.0\n");
+  EXPECT_EQ(ReadBatch("bad.txt", {"3", "0", "", ""}), -1);
+  EXPECT_EQ(Unread(), 0u);
+  const std::string& screen = Transcript();
+  EXPECT_NE(screen.find("\n Input data not read in successfully\n"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("[T]ry again"), std::string::npos) << screen;
+  EXPECT_NE(screen.find(" Total series read in:"), std::string::npos) << screen;
+}
+
+TEST_F(ReadDataSetTest, BatchStopsWhenAListedFileCannotBeOpened) {
+  EXPECT_EQ(ReadBatch("absent.rwl", {""}), 1);
+  EXPECT_EQ(Unread(), 0u);
+  const std::string name = common::Fixed(dir().File("absent.rwl"), 50);
+  EXPECT_EQ(Transcript(), "\n WTF! Error opening data file: " + name + "\n\n");
+  EXPECT_EQ(Report(), "");
+}
+
+}  // namespace

@@ -40,19 +40,19 @@ TEST(Snoop, RulerMarksEveryTenthCharacter) {
 
 TEST(Snoop, MAtTheFirstPageReturnsAfterFiveLines) {
   InputRun run(Lines(1, 12), {"m"});
-  files::snoop(run.dialog(), 10);
+  files::snoop(run.dialog(), common::kDataUnit);
   std::string expected = "\n snooping in the data file (first 100 characters/line):\n" + files::SnoopRuler() + "\n";
   for (int i = 1; i <= 5; ++i) expected += Listed(i, "line" + std::to_string(i));
   expected += "\n more <ret>, read to end <e>, return to main program <m> m\n\n end-of-snoop:     5 lines read\n";
-  EXPECT_EQ(run.screen(), expected);
+  EXPECT_EQ(run.Transcript(), expected);
   // The file is left at its start.
   EXPECT_EQ(run.units().Get(10)->NextRecord(), "line1");
 }
 
 TEST(Snoop, ReadToEndShowsTheLastFiveOfForty) {
   InputRun run(Lines(1, 40), {"e", "m"});
-  files::snoop(run.dialog(), 10);
-  const std::string& screen = run.screen();
+  files::snoop(run.dialog(), common::kDataUnit);
+  const std::string& screen = run.Transcript();
   EXPECT_EQ(screen.find(Listed(6, "line6")), std::string::npos);
   EXPECT_EQ(screen.find(Listed(35, "line35")), std::string::npos);
   std::string tail = "\n the last five lines of the data file:\n" + files::SnoopRuler() + "\n";
@@ -64,8 +64,8 @@ TEST(Snoop, ReadToEndShowsTheLastFiveOfForty) {
 
 TEST(Snoop, ReturnShowsTheRulerAndTheNextPage) {
   InputRun run(Lines(1, 7), {"", "m"});
-  files::snoop(run.dialog(), 10);
-  const std::string& screen = run.screen();
+  files::snoop(run.dialog(), common::kDataUnit);
+  const std::string& screen = run.Transcript();
   const std::string second = "> \n" + files::SnoopRuler() + "\n" + Listed(6, "line6") + Listed(7, "line7") +
                              "\n end-of-snoop:     7 lines read\n\n more <ret> or return to main program <m> m\n";
   ASSERT_GE(screen.size(), second.size());
@@ -74,42 +74,42 @@ TEST(Snoop, ReturnShowsTheRulerAndTheNextPage) {
 
 TEST(Snoop, UpperCaseLettersCountAsReturnAndAnotherRoundStartsAtLineOne) {
   InputRun run(Lines(1, 3), {"M", "m"});
-  files::snoop(run.dialog(), 10);
-  const std::string& screen = run.screen();
+  files::snoop(run.dialog(), common::kDataUnit);
+  const std::string& screen = run.Transcript();
   // Listed twice: the first listing and the round after "M".
   const std::string first = Listed(1, "line1");
   const std::size_t at = screen.find(first);
   ASSERT_NE(at, std::string::npos);
   EXPECT_NE(screen.find(first, at + 1), std::string::npos);
-  EXPECT_EQ(run.unread(), 0u);
+  EXPECT_EQ(run.Unread(), 0u);
 }
 
 TEST(Snoop, TabsAreShownAsBlanks) {
   InputRun run("a\tb\tc\n", {"m"});
-  files::snoop(run.dialog(), 10);
-  EXPECT_NE(run.screen().find(Listed(1, "a b c")), std::string::npos);
-  EXPECT_EQ(run.screen().find('\t'), std::string::npos);
+  files::snoop(run.dialog(), common::kDataUnit);
+  EXPECT_NE(run.Transcript().find(Listed(1, "a b c")), std::string::npos);
+  EXPECT_EQ(run.Transcript().find('\t'), std::string::npos);
 }
 
 TEST(Snoop, LineNumbersWidenPast999) {
   InputRun run(Lines(1, 1003), {"e", "m"});
-  files::snoop(run.dialog(), 10);
+  files::snoop(run.dialog(), common::kDataUnit);
   std::string body = "line1003";
   body.resize(100, ' ');
-  EXPECT_NE(run.screen().find(" 1003 " + body + "\n"), std::string::npos);
-  EXPECT_EQ(run.screen().find("***"), std::string::npos);
+  EXPECT_NE(run.Transcript().find(" 1003 " + body + "\n"), std::string::npos);
+  EXPECT_EQ(run.Transcript().find("***"), std::string::npos);
 }
 
 TEST(Snoop, LongLinesAreCutAt100Characters) {
   InputRun run(std::string(150, 'x') + "\n", {"m"});
-  files::snoop(run.dialog(), 10);
-  EXPECT_NE(run.screen().find("   1 " + std::string(100, 'x') + "\n"), std::string::npos);
-  EXPECT_EQ(run.screen().find(std::string(101, 'x')), std::string::npos);
+  files::snoop(run.dialog(), common::kDataUnit);
+  EXPECT_NE(run.Transcript().find("   1 " + std::string(100, 'x') + "\n"), std::string::npos);
+  EXPECT_EQ(run.Transcript().find(std::string(101, 'x')), std::string::npos);
 }
 
 TEST(Snoop, EndOfInputAtAPromptStops) {
   InputRun run(Lines(1, 20), {});
-  EXPECT_EQ(input_test::StopStatus([&] { files::snoop(run.dialog(), 10); }), 3);
+  EXPECT_EQ(test_support::StopStatus([&] { files::snoop(run.dialog(), common::kDataUnit); }), 3);
 }
 
 const std::string kHelpMenu =
@@ -125,28 +125,28 @@ const std::string kHelpMenu =
 
 TEST(Inhelp, EmptyAnswerReturns) {
   InputRun run("x\n", {""});
-  files::inhelp(run.dialog(), 10);
-  EXPECT_EQ(run.screen(), "\n Select a file type to see an example.\n" + kHelpMenu + "\n");
+  files::inhelp(run.dialog(), common::kDataUnit);
+  EXPECT_EQ(run.Transcript(), "\n Select a file type to see an example.\n" + kHelpMenu + "\n");
 }
 
 TEST(Inhelp, OutOfRangeDigitWarnsAndShowsTheMenuAgain) {
   InputRun run("x\n", {"7", "0"});
-  files::inhelp(run.dialog(), 10);
-  EXPECT_EQ(run.screen(), "\n Select a file type to see an example.\n" + kHelpMenu + "7\n" +
+  files::inhelp(run.dialog(), common::kDataUnit);
+  EXPECT_EQ(run.Transcript(), "\n Select a file type to see an example.\n" + kHelpMenu + "7\n" +
                               "\n You must enter a value between 0 and 4\n\n" + kHelpMenu + "0\n");
 }
 
 TEST(Inhelp, HRunsTheSnooper) {
   InputRun run(Lines(1, 6), {"H", "m", "0"});
-  files::inhelp(run.dialog(), 10);
-  EXPECT_NE(run.screen().find(kHelpMenu + "H\n\n snooping in the data file"), std::string::npos);
-  EXPECT_NE(run.screen().find("end-of-snoop:     5 lines read\n" + kHelpMenu + "0\n"), std::string::npos);
+  files::inhelp(run.dialog(), common::kDataUnit);
+  EXPECT_NE(run.Transcript().find(kHelpMenu + "H\n\n snooping in the data file"), std::string::npos);
+  EXPECT_NE(run.Transcript().find("end-of-snoop:     5 lines read\n" + kHelpMenu + "0\n"), std::string::npos);
 }
 
 TEST(Inhelp, DecadeExampleEndsWithBothSeriesEndLines) {
   InputRun run("x\n", {"1", "", "0"});
-  files::inhelp(run.dialog(), 10);
-  const std::string& screen = run.screen();
+  files::inhelp(run.dialog(), common::kDataUnit);
+  const std::string& screen = run.Transcript();
   EXPECT_NE(screen.find("\n rrw - decade format\n\n Example:\n\n HBM01A  1940 "), std::string::npos);
   EXPECT_NE(screen.find("\n HBM01A  2000   178    62   236 -9999\n HBM01B  1740"), std::string::npos);
   EXPECT_NE(screen.find("\n HBM01B  1790   156 -9999\n und so veite, und so veite, ... \n <Hit Return to continue>\n"),
@@ -155,19 +155,19 @@ TEST(Inhelp, DecadeExampleEndsWithBothSeriesEndLines) {
 
 TEST(Inhelp, ColumnExamplesWaitBetweenTheTwo) {
   InputRun run("x\n", {"4", "", "", "0"});
-  files::inhelp(run.dialog(), 10);
-  const std::string& screen = run.screen();
+  files::inhelp(run.dialog(), common::kDataUnit);
+  const std::string& screen = run.Transcript();
   EXPECT_NE(screen.find(" Example 1:  Sentinel = ******* \n\n  YEAR   HKTC01A  HKTC01B  HKTC01C  HKTC01D  HKTC25A \n"),
             std::string::npos);
   EXPECT_NE(screen.find("und so veite, und so veite, ... \n  <Hit Return to continue>\n\n Example 2:  Sentinel = -9.9 \n"),
             std::string::npos);
-  EXPECT_EQ(run.unread(), 0u);
+  EXPECT_EQ(run.Unread(), 0u);
 }
 
 TEST(Inhelp, ChronologyExampleHasLabelsAtColumn83) {
   InputRun run("x\n", {"2", "", "0"});
-  files::inhelp(run.dialog(), 10);
-  const std::string& screen = run.screen();
+  files::inhelp(run.dialog(), common::kDataUnit);
+  const std::string& screen = run.Transcript();
   // Printed from column 2, so the label of file column 83 stands at screen column 84.
   const std::size_t at = screen.find("\n tst1a 1950");
   ASSERT_NE(at, std::string::npos);
@@ -182,8 +182,8 @@ TEST(Inhelp, ChronologyExampleHasLabelsAtColumn83) {
 
 TEST(Inhelp, ChronologyExampleDepthsFallFrom38To32InEachBlock) {
   InputRun run("x\n", {"2", "", "0"});
-  files::inhelp(run.dialog(), 10);
-  const std::string& screen = run.screen();
+  files::inhelp(run.dialog(), common::kDataUnit);
+  const std::string& screen = run.Transcript();
   // Each decade line (printed from column 2): identifier 6, year 4, then ten
   // pairs of a value 4 wide and a depth 3 wide; fill pairs (9990) carry depth 0.
   for (const std::string label : {"raw", "std"}) {

@@ -138,6 +138,21 @@ TypedAnswer Dialog::AskTyped(std::string_view text, std::size_t length, Slash sl
   return ReadTyped(length, slash);
 }
 
+TypedAnswer Dialog::ReadName() {
+  const std::string line = ReadLineOrStop();
+  const std::size_t start = line.find_first_not_of(' ');
+  TypedAnswer answer;
+  answer.blank = start == std::string::npos;
+  if (!answer.blank) answer.text = std::string(TrimRight(std::string_view(line).substr(start)));
+  if (answer.text == "/") Stop(ExitStatus::kNormal);
+  return answer;
+}
+
+TypedAnswer Dialog::AskName(std::string_view text) {
+  Prompt(text);
+  return ReadName();
+}
+
 void Dialog::WaitReturn(std::string_view text) {
   ScreenText(text);
   ReadLineOrStop();
@@ -263,6 +278,9 @@ void Dialog::AbnormalEnd() { End(false); }
 
 void Dialog::Stop(ExitStatus status, std::string_view last_line) {
   if (!last_line.empty()) Screen(last_line);
+  // A run that has left a file incomplete cannot end normally, also when
+  // "/" ends it early: the files are listed and the end is abnormal.
+  if (status == ExitStatus::kNormal) EndIfIncomplete();
   // A normal end leaves no file that lost a record unreported.
   if (status == ExitStatus::kNormal) CloseOutputsOrStop();
   console_.Flush();

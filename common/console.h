@@ -96,7 +96,7 @@ struct Verbatim {
 // without its leading blanks, cut or padded to the answer's length. Only a
 // wholly blank line takes the question's default.
 struct TypedAnswer {
-  std::string text;    // left-justified, `length` characters
+  std::string text;    // left-justified, `length` characters (a name: as typed, whole)
   bool blank = false;  // the whole line was blank
   char first() const { return text.empty() ? ' ' : text[0]; }
 };
@@ -170,6 +170,9 @@ class Dialog {
   // line and flushes.
   void Prompt(std::string_view text, std::size_t marker_column = kMarkerColumn);
 
+  // Reads one answer line exactly as typed, whole.
+  // End of input stops the program (status 3).
+  std::string ReadLine() { return ReadLineOrStop(); }
   // Reads one answer line as a fixed-length text of `length` characters.
   // End of input stops the program (status 3).
   std::string ReadAnswer(std::size_t length);
@@ -184,6 +187,14 @@ class Dialog {
   // Prompt, then ReadTyped.
   TypedAnswer AskTyped(std::string_view text, std::size_t length, Slash slash = Slash::kStops);
 
+  // Reads a file name as typed, whole, whatever its length: leading and
+  // trailing blanks removed, "/" alone stopping the program (a longer
+  // answer starting with "/" is a path). End of input stops the program
+  // (status 3).
+  TypedAnswer ReadName();
+  // Prompt, then ReadName.
+  TypedAnswer AskName(std::string_view text);
+
   // Shows `text` exactly as given, the cursor left on the line, and waits for Return.
   // End of input stops the program (status 3).
   void WaitReturn(std::string_view text);
@@ -196,7 +207,9 @@ class Dialog {
   std::optional<double> ReadFreeDouble();
 
   // The stop routine: writes `last_line` (if any) to the screen, flushes and
-  // closes every unit and ends the program with `status`.
+  // closes every unit and ends the program with `status`. A normal stop
+  // ("/" at a question) after a file was left incomplete is an abnormal end
+  // instead (EndIfIncomplete).
   [[noreturn]] void Stop(ExitStatus status, std::string_view last_line = {});
   // As Stop, after " Hit RETURN to Quit" (cursor left on the line) and a
   // wait; end of input counts as Return.

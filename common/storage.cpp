@@ -91,7 +91,6 @@ RunStorage::RunStorage()
     : SERID(MAXSER + 1, std::string(8, ' ')),
       TITLE(4, std::string(100, ' ')),
       IPITH(MAXSER + 1, 0),
-      DATFIL(50, ' '),
       STDCHR(MAXYRS, 2),
       SSFCHR(MAXYRS, 2),
       STBCHR(MAXYRS, 2),
@@ -103,8 +102,7 @@ RunStorage::RunStorage()
       RBRV1(MAXYRS, 3),
       RBRV2(MAXYRS, 7),
       RBRV3(MAXYRS, 5),
-      RCSVEC(MAXYRS, kIterationColumns),
-      OUTNAM(80, ' ') {}
+      RCSVEC(MAXYRS, kIterationColumns) {}
 
 int DataSetRows(const YearTable& IYTAB, int NS) {
   int rows = NS >= 1 ? IYTAB.Span(NS + 1) : 0;

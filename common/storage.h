@@ -109,7 +109,7 @@ struct RunStorage {
   std::vector<std::string> SERID;  // 8 characters each, slots 1..MAXSER (index 0 unused)
   std::vector<std::string> TITLE;  // 3 lines of 100 characters (index 0 unused)
   std::vector<int> IPITH;          // pith offset per series slot (index 0 unused)
-  std::string DATFIL;              // the data file name, 50 characters
+  std::string DATFIL;              // the data file name as typed or listed, whole
 
   Block STDCHR, SSFCHR, STBCHR, ORGCHR;  // MAXYRS x 2
   std::vector<int> SSize;                // sample depth per year, 1-based
@@ -122,7 +122,7 @@ struct RunStorage {
   Block RBRV2;                // MAXYRS x 7: running RBAR per-window table
   Block RBRV3;                // MAXYRS x 5: running RBAR statistics block
   Block RCSVEC;               // MAXYRS x kIterationColumns: the chronology of every iteration
-  std::string OUTNAM;         // 80 characters: output file names are built here
+  std::string OUTNAM;         // output file names are built here, whole
   int ITER = 0;               // iteration counter of the last engine call
 };
 

@@ -11,6 +11,8 @@ std::string Fixed(std::string_view s, std::size_t n) {
   return out;
 }
 
+std::string FieldOrWhole(std::string_view s, std::size_t n) { return Fixed(s, std::max(n, s.size())); }
+
 void Assign(std::string& dst, std::string_view s) { dst = Fixed(s, dst.size()); }
 
 std::string_view TrimRight(std::string_view s) {

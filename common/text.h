@@ -13,6 +13,11 @@ namespace common {
 // A text of exactly n characters: `s` cut or blank-padded on the right.
 std::string Fixed(std::string_view s, std::size_t n);
 
+// `s` in a field of n characters when it fits (blank-padded), otherwise
+// whole: a name shown in a fixed field keeps the layout it fits and is
+// never cut.
+std::string FieldOrWhole(std::string_view s, std::size_t n);
+
 // Assigns `s` to the fixed-length text `dst`, keeping dst's length.
 void Assign(std::string& dst, std::string_view s);
 

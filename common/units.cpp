@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -165,22 +166,27 @@ bool Units::IsProtected(const std::string& name) const {
   return id && std::ranges::any_of(protected_, [&](const KnownFile& p) { return p.id == *id; });
 }
 
-std::string Units::WhyInUse(const std::string& name) const {
-  const std::optional<FileId> id = IdentityOf(name);
-  if (!id) return {};
+std::string Units::WhyInUse(const std::string& name, Claim claim) const {
   // The file is named as the run knows it when `name` reaches it otherwise.
   auto reason = [&](const std::string& known_as, const char* what) {
     return known_as == name ? std::string("it is ") + what : "it is " + known_as + ", " + what;
   };
   constexpr const char* kReads = "a file this run reads";
-  for (const KnownFile& p : protected_) {
-    if (p.id == *id) return reason(p.name, kReads);
+  const bool page = claim == Claim::kWrite;
+  if (const std::optional<FileId> id = IdentityOf(name)) {
+    for (const KnownFile& p : protected_) {
+      if (page && p.id == *id) return reason(p.name, kReads);
+    }
+    for (const auto& [number, unit] : units_) {
+      if (unit->id_ != id || (!page && unit->reading())) continue;
+      return reason(unit->name_, unit->reading() ? kReads : "a file this run is writing");
+    }
+    for (const KnownFile& w : written_) {
+      if (w.id == *id) return reason(w.name, "a file this run wrote");
+    }
   }
-  for (const auto& [number, unit] : units_) {
-    if (unit->id_ == id) return reason(unit->name_, unit->reading() ? kReads : "a file this run is writing");
-  }
-  for (const KnownFile& w : written_) {
-    if (w.id == *id) return reason(w.name, "a file this run wrote");
+  for (const std::string& output : reserved_) {
+    if (SameFile(name, output)) return reason(output, "an output file this run writes");
   }
   return {};
 }
@@ -226,6 +232,29 @@ fmt::ReadStatus Units::Read(int unit, std::string_view format, std::span<const f
   Unit* u = Get(unit);
   if (u == nullptr || !u->reading()) return fmt::ReadStatus::kEnd;
   return fmt::Read(format, *u, targets);
+}
+
+std::string NameTooLong(const std::string& name) {
+  std::size_t longest_part = 0;
+  for (std::size_t start = 0; start <= name.size();) {
+    std::size_t end = name.find('/', start);
+    if (end == std::string::npos) end = name.size();
+    longest_part = std::max(longest_part, end - start);
+    start = end + 1;
+  }
+  if (longest_part <= NAME_MAX && name.size() < PATH_MAX) return {};
+  return " The name is longer than the file system allows (" + std::to_string(NAME_MAX) +
+         " characters between two '/', " + std::to_string(PATH_MAX - 1) + " in all).";
+}
+
+bool IsStandardStream(const std::string& name) {
+  const std::optional<FileId> id = IdentityOf(name);
+  if (!id) return false;
+  for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && IdentityOfStat(st) == *id) return true;
+  }
+  return false;
 }
 
 bool ReadableFileExists(const std::string& name) {

@@ -1,6 +1,7 @@
 // Open files known by unit number, as every subsystem names them (UnitNumber).
 #pragma once
 
+#include <compare>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -40,7 +41,7 @@ class Units;
 struct FileId {
   unsigned long long device = 0;
   unsigned long long inode = 0;
-  bool operator==(const FileId&) const = default;
+  auto operator<=>(const FileId&) const = default;
 };
 // The identity of the file `name` names, or nothing when it names none.
 std::optional<FileId> IdentityOf(const std::string& name);
@@ -110,13 +111,21 @@ class Units {
   void Protect(const std::string& name);
   bool IsProtected(const std::string& name) const;
 
-  // Why nothing may be written over `name` past the units (a plot page):
-  // the file it names, whatever path reaches it, is a protected file, the
-  // file of an open unit, or one a unit has written this run (an earlier
-  // data set's report in the batch program). The reason names that file
-  // when `name` is another path to it ("it is site.rwl, a file this run
-  // reads"); empty when none, also when `name` names no file yet.
-  std::string WhyInUse(const std::string& name) const;
+  // What a name typed for a file outside the units is for: a plot page the
+  // run writes, or a pith offset file it reads.
+  enum class Claim { kWrite, kRead };
+  // Why `name` may not be used so: the file it reaches, by whatever path or
+  // link, is one the run writes (the file of a unit open for writing, one a
+  // unit has written this run, such as an earlier data set's report in the
+  // batch program, or an output file the run writes later, ReserveOutputs)
+  // or, for a page, one it reads (a protected file or a unit open for
+  // reading). The reason names that file when `name` is another path to it
+  // ("it is site.rwl, a file this run reads"); empty when none.
+  std::string WhyInUse(const std::string& name, Claim claim = Claim::kWrite) const;
+
+  // The output files the run writes later, by name (in the working folder):
+  // each replaces the names given before.
+  void ReserveOutputs(std::vector<std::string> names) { reserved_ = std::move(names); }
 
   // What the output files lack. A writer that leaves a series or a value
   // out of the file open for writing on `unit`, because the file's layout
@@ -163,9 +172,20 @@ class Units {
   };
   std::vector<KnownFile> protected_;
   std::vector<KnownFile> written_;  // every file opened for writing, once
+  std::vector<std::string> reserved_;  // the output files the run writes later
   std::vector<IncompleteFile> incomplete_;
   std::string last_error_;
 };
+
+// The line that refuses a typed file name the file system cannot take (a
+// part between two '/' longer than NAME_MAX, or the whole longer than
+// PATH_MAX - 1); empty when it can.
+std::string NameTooLong(const std::string& name);
+
+// True when `name` reaches the program's own standard input, output or
+// error stream, whatever they are (a terminal, a pipe, a file they were
+// redirected to).
+bool IsStandardStream(const std::string& name);
 
 // True when `name` names an existing, readable regular file.
 bool ReadableFileExists(const std::string& name);

@@ -124,7 +124,7 @@ void StabiliseSignalFree(EngineCall& call) {
   const bool raw = call.raw();
   d.Screen("");
   d.Screen(" Perform signal free indices running rbar calculations");
-  RunningRbar(call, "_Ssf_RBAR.txt");
+  RunningRbar(call, kSsfRbarSuffix);
   RbarPlots(call, "Signal Free Indices Running Correlations", "Constant Sample RBAR", "  Constant Sample EPS");
 
   const std::span<float> ssf = call.Years(s.SSFCHR, 1), stb = call.Years(s.STBCHR, 2), rbar = call.Years(s.RBRV1, 3);

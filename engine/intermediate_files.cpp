@@ -8,6 +8,7 @@
 #include "common/text.h"
 #include "detrend/parallel.h"
 #include "detrend/running_rbar.h"
+#include "engine/sigfre.h"
 #include "engine/stats_report.h"
 #include "files/decade.h"
 
@@ -22,6 +23,33 @@ std::string IntermediateSuffix(std::string_view pass, int unit, int RESID, int P
   return "_" + std::string(pass) + source + what + ".txt";
 }
 
+}  // namespace engine::detail
+
+namespace engine {
+
+std::vector<std::string> FileSuffixes() {
+  using namespace detail;
+  std::vector<std::string> suffixes;
+  for (const char* pass : {"STD", "SSF"}) {
+    for (int unit : {kSeriesUnit, kCurveUnit, kIndexUnit}) {
+      for (int RESID : {0, 1}) {
+        for (int PTRFLG : {0, 1}) {
+          std::string suffix = IntermediateSuffix(pass, unit, RESID, PTRFLG);
+          if (std::ranges::find(suffixes, suffix) == suffixes.end()) suffixes.push_back(std::move(suffix));
+        }
+      }
+    }
+  }
+  for (const char* suffix : {kStdRbarSuffix, kRawRbarSuffix, kSsfRbarSuffix, kRegionalCurvesSuffix}) {
+    suffixes.emplace_back(suffix);
+  }
+  return suffixes;
+}
+
+}  // namespace engine
+
+namespace engine::detail {
+
 void OpenIntermediateFiles(EngineCall& call, std::string_view pass, bool with_indices) {
   for (int unit : {kSeriesUnit, kCurveUnit, kIndexUnit}) {
     if (unit == kIndexUnit && !with_indices) continue;
@@ -31,8 +59,8 @@ void OpenIntermediateFiles(EngineCall& call, std::string_view pass, bool with_in
 }
 
 void OpenOutput(EngineCall& call, int unit, std::string_view suffix) {
-  common::Assign(call.store.OUTNAM, call.base + std::string(suffix));
-  call.dialog.OpenOrStop(unit, std::string(common::TrimRight(call.store.OUTNAM)));
+  call.store.OUTNAM = call.base + std::string(suffix);
+  call.dialog.OpenOrStop(unit, call.store.OUTNAM);
 }
 
 void WriteTitle(EngineCall& call, int unit) {

@@ -59,6 +59,13 @@ void WriteSeriesRecords(EngineCall& call, int count, const std::function<SeriesR
 // so a value only an early iteration reaches leaves nothing out.)
 void ShowIncompleteFiles(EngineCall& call, std::string_view pass);
 
+// The running RBAR tables of the standard indices (option 0: of the raw
+// data) and of the signal-free indices, and the regional curves file.
+inline constexpr const char* kStdRbarSuffix = "_Std_RBAR.txt";
+inline constexpr const char* kRawRbarSuffix = "_Raw_RBAR.txt";
+inline constexpr const char* kSsfRbarSuffix = "_Ssf_RBAR.txt";
+inline constexpr const char* kRegionalCurvesSuffix = "_RCScurves.txt";
+
 // The running-RBAR table of IDXMAT into the base name + suffix (unit 33),
 // with the window messages when KRETRY is 0.
 void RunningRbar(EngineCall& call, std::string_view suffix);

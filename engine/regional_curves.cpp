@@ -121,7 +121,7 @@ void RegionalIterationStep(EngineCall& call) {
 void RegionalCurvesAfterIteration(EngineCall& call) {
   EngineState& st = call.state;
   common::Units& units = call.dialog.units();
-  OpenOutput(call, kPithUnit, "_RCScurves.txt");
+  OpenOutput(call, kPithUnit, kRegionalCurvesSuffix);
   std::string header = " Bio Year ";
   for (int c = 1; c <= st.NRCSAV; ++c) header += "   RC     fRC   ";
   units.WriteLine(kPithUnit, header);

@@ -6,6 +6,8 @@
 #pragma once
 
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "common/console.h"
 #include "common/run_options.h"
@@ -14,6 +16,11 @@
 #include "plot/plotter.h"
 
 namespace engine {
+
+// The suffixes of every file the engine may write, after the stem of the
+// data file's name: the measurements, curves and indices of both passes in
+// each of their forms, the running RBAR tables and the regional curves.
+std::vector<std::string> FileSuffixes();
 
 // The three ways the engine returns to the run loop.
 enum class EngineOutcome {

@@ -208,7 +208,7 @@ void StabiliseStandardChronology(EngineCall& call) {
     call.dialog.Screen(raw ? " Perform raw data indices running rbar calculations"
                            : " Perform standard indices running rbar calculations");
   }
-  RunningRbar(call, raw ? "_Raw_RBAR.txt" : "_Std_RBAR.txt");
+  RunningRbar(call, raw ? kRawRbarSuffix : kStdRbarSuffix);
   if (call.first) {
     RbarPlots(call,
               raw ? "Raw Data Indices Running Average Correlations" : "Standard Indices Running Average Correlations",

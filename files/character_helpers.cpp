@@ -76,8 +76,8 @@ std::string_view FileNamePart(std::string_view name) {
 }
 
 std::string OutputStem(std::string_view name) {
-  const std::string_view file = FileNamePart(common::TrimRight(name.substr(0, 50)));
-  return std::string(file.substr(0, file.find('.')));
+  const std::string_view file = FileNamePart(common::TrimRight(name));
+  return std::string(common::TrimRight(file.substr(0, file.find('.'))));
 }
 
 }  // namespace files

@@ -35,8 +35,9 @@ using common::HasControlCharacter;
 std::string_view FileNamePart(std::string_view name);
 
 // The stem of every output file named after a data file: the file-name part
-// of the typed name (its first 50 characters, trailing blanks off) up to its
-// first ".". "../data/site.rwl" and "site.rwl" both give "site".
+// of the name as typed (whole) up to its first ".", trailing blanks off.
+// "../data/site.rwl" and "site.rwl" both give "site", "site one.rwl" gives
+// "site one".
 std::string OutputStem(std::string_view name);
 
 }  // namespace files

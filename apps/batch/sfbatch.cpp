@@ -1,7 +1,11 @@
 #include "apps/batch/sfbatch.h"
 
 #include <algorithm>
+#include <iterator>
+#include <map>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "apps/shared/chronology_outputs.h"
 #include "apps/shared/index_mode.h"
@@ -23,7 +27,7 @@ using common::Dialog;
 
 namespace {
 
-constexpr std::size_t kNameLength = 50;  // LSTFIL and DATFIL
+constexpr std::size_t kNameField = 50;  // the field LSTFIL and DATFIL are shown in
 
 const std::string kStars = " " + std::string(50, '*');
 
@@ -60,12 +64,43 @@ const char* CumulativeFileOf(const std::string& name) {
   return nullptr;
 }
 
-// The data file a list line names (cut to 50 characters), or nullopt for a
-// blank line.
+// The data file a list line names (the whole line, trailing blanks off), or
+// nullopt for a blank line.
 std::optional<std::string> ListedDataFile(const std::string& line) {
-  std::string DATFIL = common::Fixed(line, kNameLength);
-  if (common::IsBlank(DATFIL)) return std::nullopt;  // a blank line names no data set
-  return DATFIL;
+  if (common::IsBlank(line)) return std::nullopt;  // a blank line names no data set
+  return std::string(common::TrimRight(line));
+}
+
+// Why the data files the list names cannot all be processed in one run: one
+// is a cumulative file, two different files would write their outputs
+// under one stem, or one is an output file of another data set of the list.
+// Empty when the list can be run.
+std::string ListConflict(const std::vector<std::string>& names, common::ProgramVariant variant) {
+  std::map<std::string, const std::string*> stems;
+  std::map<common::FileId, const std::string*> data_files;
+  for (const std::string& name : names) {
+    if (const char* cumulative = CumulativeFileOf(name)) {
+      return " Data file " + name + " is the cumulative file " + cumulative + ", which the run writes anew.";
+    }
+    const auto [known, fresh] = stems.try_emplace(files::OutputStem(name), &name);
+    if (!fresh && !common::SameFile(*known->second, name)) {
+      return " Data files " + *known->second + " and " + name + " would both write their outputs under the stem " +
+             known->first + ": each would replace the other's files.";
+    }
+    if (const std::optional<common::FileId> id = common::IdentityOf(name)) data_files.try_emplace(*id, &name);
+  }
+  for (const auto& [stem, name] : stems) {
+    for (const std::string& output : drivers::DataSetOutputNames(*name, variant)) {
+      const std::optional<common::FileId> id = common::IdentityOf(output);
+      const auto data = id ? data_files.find(*id) : data_files.end();
+      if (data != data_files.end()) {
+        const std::string& data_file = *data->second;
+        return " Data file " + data_file + " is " + (data_file == output ? "" : output + ", ") +
+               "an output file of the data set " + *name + ", which the run writes anew.";
+      }
+    }
+  }
+  return {};
 }
 
 }  // namespace
@@ -78,44 +113,55 @@ void OpenCumulativeFiles(Dialog& dialog) {
 
 void AskListFile(Dialog& d, ListState& list) {
   for (;;) {
-    files::blank(list.LSTFIL);
     d.Screen("");
-    list.LSTFIL = d.Ask("Signal Free list file name", kNameLength, common::kListMarkerColumn);
-    const std::string name(common::TrimRight(list.LSTFIL));
+    d.Prompt("Signal Free list file name", common::kListMarkerColumn);
+    list.LSTFIL = std::string(common::TrimRight(d.ReadLine()));
+    const std::string& name = list.LSTFIL;
+    const std::string shown = common::FieldOrWhole(name, kNameField);
+    if (const std::string too_long = common::NameTooLong(name); !too_long.empty()) {
+      d.Screen("");
+      d.Screen(too_long);
+      continue;
+    }
     const bool readable = !files::HasControlCharacter(name) && common::ReadableFileExists(name);
     // The cumulative files are written anew once the list is read: a list
     // that is one of them would be lost.
     if (const char* cumulative = readable ? CumulativeFileOf(name) : nullptr) {
       d.Screen("");
-      d.Screen(" Signal Free list file is the cumulative file " + std::string(cumulative) + ": " + list.LSTFIL);
+      d.Screen(" Signal Free list file is the cumulative file " + std::string(cumulative) + ": " + shown);
       continue;
     }
     if (readable && d.units().Open(common::kListUnit, name, common::Units::Mode::kRead)) {
       d.units().Protect(name);
       d.Screen("");
-      d.Screen(" Signal Free list file opened: " + list.LSTFIL);
+      d.Screen(" Signal Free list file opened: " + shown);
       return;
     }
     d.Screen("");
-    d.Screen(" Signal Free list file not found: " + list.LSTFIL);
+    d.Screen(" Signal Free list file not found: " + shown);
   }
 }
 
-void ProtectListedDataFiles(Dialog& d) {
+void CheckListedDataFiles(Dialog& d) {
   common::Unit* list = d.units().Get(common::kListUnit);
+  std::vector<std::string> names;
   while (const std::optional<std::string> line = list->NextRecord()) {
-    const std::optional<std::string> DATFIL = ListedDataFile(*line);
-    if (!DATFIL) continue;
-    const std::string name(common::TrimRight(*DATFIL));
-    if (files::HasControlCharacter(name)) continue;  // refused when its turn comes
-    if (const char* cumulative = CumulativeFileOf(name)) {
-      d.Screen("");
-      d.Screen(" Data file " + name + " is the cumulative file " + cumulative + ", which the run writes anew.");
-      d.AbnormalEnd();
-    }
-    d.units().Protect(name);
+    std::optional<std::string> DATFIL = ListedDataFile(*line);
+    // A name holding a control character is refused when its turn comes.
+    if (DATFIL && !files::HasControlCharacter(*DATFIL)) names.push_back(std::move(*DATFIL));
   }
   list->Rewind();
+  if (const std::string conflict = ListConflict(names, d.variant()); !conflict.empty()) {
+    d.Screen("");
+    d.Screen(conflict);
+    d.AbnormalEnd();
+  }
+  std::vector<std::string> outputs;
+  for (const std::string& name : names) {
+    d.units().Protect(name);
+    std::ranges::move(drivers::DataSetOutputNames(name, d.variant()), std::back_inserter(outputs));
+  }
+  d.units().ReserveOutputs(std::move(outputs));
 }
 
 bool NextDataFile(drivers::ProgramRun& run) {
@@ -127,7 +173,7 @@ bool NextDataFile(drivers::ProgramRun& run) {
     if (!DATFIL) continue;
     run.store.DATFIL = *DATFIL;
     // No output of the run may be written over a data file it reads.
-    run.dialog.units().Protect(std::string(common::TrimRight(run.store.DATFIL)));
+    run.dialog.units().Protect(run.store.DATFIL);
     return true;
   }
 }
@@ -135,7 +181,7 @@ bool NextDataFile(drivers::ProgramRun& run) {
 void ShowDataSetBanner(drivers::ProgramRun& run, const ListState& list) {
   Dialog& d = run.dialog;
   StarredLine(d, " Data set number ", common::fmt::Print("(i3)", list.NSET), " being processed: ",
-              common::Verbatim{run.store.DATFIL});
+              common::Verbatim{common::FieldOrWhole(run.store.DATFIL, kNameField)});
   d.Screen("");
   d.WaitReturn(" Hit <RET> to continue and signal free your heart away");
 }
@@ -227,7 +273,7 @@ void sfbatch(drivers::ProgramRun& run) {
   ListState list;
   drivers::StartUp(run);
   AskListFile(dialog, list);
-  ProtectListedDataFiles(dialog);
+  CheckListedDataFiles(dialog);
   OpenCumulativeFiles(dialog);
 
   while (NextDataFile(run)) {

@@ -11,7 +11,7 @@ namespace batch {
 // Where the batch program is in its list file, carried from one data set
 // to the next.
 struct ListState {
-  std::string LSTFIL = std::string(50, ' ');  // the list file name as typed
+  std::string LSTFIL;                         // the list file name as typed, whole
   int NSET = 0;                               // number of the data set in hand, from 1
   char SAMEYN = ' ';                          // the answer to the next-set question
 };
@@ -26,13 +26,17 @@ void OpenCumulativeFiles(common::Dialog& dialog);
 void AskListFile(common::Dialog& dialog, ListState& list);
 
 // Before the cumulative files are emptied: every data file the list names
-// is kept from being opened for writing by the run, and one that is a
-// cumulative file is named and ends the run abnormally, nothing emptied.
-// The list is read from its start again afterwards.
-void ProtectListedDataFiles(common::Dialog& dialog);
+// is kept from being opened for writing by the run, and the outputs of
+// every data set are reserved (no page or offset file is taken under their
+// names). A list whose data sets cannot all be written is named and ends
+// the run abnormally, nothing emptied or written: a data file that is a
+// cumulative file or another data set's output file, or two different data
+// files whose outputs share one stem (the same file listed twice is run
+// twice). The list is read from its start again afterwards.
+void CheckListedDataFiles(common::Dialog& dialog);
 
-// Reads the next list line that is not blank into DATFIL (cut to 50
-// characters); false at the end of the list.
+// Reads the next list line that is not blank into DATFIL (the whole line,
+// trailing blanks off); false at the end of the list.
 bool NextDataFile(drivers::ProgramRun& run);
 
 // The data-set banner with its number, on the screen and in the report, and

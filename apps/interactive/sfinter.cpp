@@ -34,11 +34,11 @@ void AskDataFile(drivers::ProgramRun& run) {
   Dialog& d = run.dialog;
   std::string& DATFIL = run.store.DATFIL;
   for (;;) {
-    files::blank(DATFIL);
+    DATFIL.clear();
     d.Screen("");
-    // "/" alone quits; a longer answer starting with "/" is a path.
-    const common::TypedAnswer answer =
-        d.AskTyped("Enter data file name to process (/ to exit)", 50, common::Slash::kAlone);
+    // The name is taken whole; "/" alone quits, a longer answer starting
+    // with "/" is a path.
+    const common::TypedAnswer answer = d.AskName("Enter data file name to process (/ to exit)");
     DATFIL = answer.text;
 
     // No file name holds a control character (a NUL would cut the name
@@ -49,15 +49,23 @@ void AskDataFile(drivers::ProgramRun& run) {
       WaitOrQuit(d, " Hit return to enter a new file name or / to exit program.");
       continue;
     }
-    if (!common::ReadableFileExists(std::string(common::TrimRight(DATFIL)))) {
+    if (const std::string too_long = common::NameTooLong(DATFIL); !too_long.empty()) {
       d.Screen("");
-      d.Screen(" File > " + DATFIL.substr(0, 25) + " < not found");
+      d.Screen(too_long);
+      WaitOrQuit(d, " Hit return to enter a new file name or / to exit program.");
+      continue;
+    }
+    if (!common::ReadableFileExists(DATFIL)) {
+      d.Screen("");
+      d.Screen(" File > " + common::FieldOrWhole(DATFIL, 25) + " < not found");
       d.Screen("");
       WaitOrQuit(d, " Hit return to enter a new file name or / exit program.");
       continue;
     }
-    // No output of the run may be written over the data it reads.
-    d.units().Protect(std::string(common::TrimRight(DATFIL)));
+    // No output of the run may be written over the data it reads, and no
+    // page or offset file may be named as one of the run's outputs.
+    d.units().Protect(DATFIL);
+    d.units().ReserveOutputs(drivers::DataSetOutputNames(DATFIL, run.variant()));
     return;
   }
 }

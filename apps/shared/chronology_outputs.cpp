@@ -6,12 +6,14 @@
 #include <optional>
 #include <vector>
 
+#include "apps/shared/program_frame.h"
 #include "common/fortran_format.h"
 #include "common/text.h"
 #include "common/units.h"
 #include "detrend/crvfit.h"
 #include "detrend/parallel.h"
 #include "detrend/spectrum.h"
+#include "engine/sigfre.h"
 #include "files/character_helpers.h"
 #include "files/decade.h"
 #include "plot/plots.h"
@@ -34,14 +36,16 @@ bool RawData(const ProgramRun& run) { return detrend::IsRawAverage(run.saved_NOP
 int Span(const ProgramRun& run) { return run.store.IYTAB.Span(run.store.NS + 1); }
 int FirstYear(const ProgramRun& run) { return run.store.IYTAB.IFY(run.store.NS + 1); }
 
-// The stem of the chronology files, as every output of the run is named.
-std::string Stem(const ProgramRun& run) { return files::OutputStem(run.store.DATFIL); }
+constexpr const char* kColumnTableSuffix = "_crns_col.txt";
+constexpr const char* kDecadeTableSuffix = "_crns_tuc.txt";
+constexpr const char* kSpectraSuffix = "_spectra.txt";
 
-// Opens `unit` for writing on `name` (built in OUTNAM); a file that cannot
-// be opened ends the run abnormally with a line naming it.
-void OpenOutput(ProgramRun& run, int unit, const std::string& name) {
-  common::Assign(run.store.OUTNAM, name);
-  run.dialog.OpenOrStop(unit, name);
+// Opens `unit` for writing on the output stem of the run's data file and
+// `suffix` (built in OUTNAM); a file that cannot be opened ends the run
+// abnormally with a line naming it.
+void OpenOutput(ProgramRun& run, int unit, const char* suffix) {
+  run.store.OUTNAM = files::OutputStem(run.store.DATFIL) + suffix;
+  run.dialog.OpenOrStop(unit, run.store.OUTNAM);
 }
 
 float StandardError(float spread, int depth) {
@@ -50,9 +54,12 @@ float StandardError(float spread, int depth) {
 
 }  // namespace
 
-std::string SpectraBaseName(std::string_view DATFIL) {
-  const std::string_view name = files::FileNamePart(DATFIL).substr(0, 40);
-  return std::string(name.substr(0, name.find_first_of(" .")));
+std::vector<std::string> DataSetOutputNames(std::string_view DATFIL, common::ProgramVariant variant) {
+  const std::string stem = files::OutputStem(DATFIL);
+  std::vector<std::string> names = {ReportFileName(DATFIL, variant)};
+  for (const std::string& suffix : engine::FileSuffixes()) names.push_back(stem + suffix);
+  for (const char* suffix : {kColumnTableSuffix, kDecadeTableSuffix, kSpectraSuffix}) names.push_back(stem + suffix);
+  return names;
 }
 
 std::string ChronologyId(std::string_view DATFIL) { return common::Fixed(files::FileNamePart(DATFIL).substr(0, 6), 8); }
@@ -64,7 +71,7 @@ void WriteColumnTable(ProgramRun& run) {
                                            : "  Year  SSize  StdCrn  SsfCrn  StdSig  SsfSig  StdSee  SsfSee";
   const std::string header = columns + (!stabilised ? "" : RawData(run) ? "  RawStb  AdjStb" : "  StdStb  SsfStb");
 
-  OpenOutput(run, kChronologyUnit, Stem(run) + "_crns_col.txt");
+  OpenOutput(run, kChronologyUnit, kColumnTableSuffix);
   common::Unit& unit = *run.dialog.units().Get(kChronologyUnit);
   unit.WriteLine(header);
   const fmt::Format row = *fmt::Format::Parse(stabilised ? "(2i6,1x,10f8.3)" : "(2i6,1x,8f8.3)");
@@ -110,7 +117,7 @@ void WriteDecadeChronologies(ProgramRun& run, std::span<const int> cumulative_un
                                                   Chronology{s.STBCHR, 2, "ssfstb", "adjstb"}};
   const std::size_t count = run.options.IRBWIN > 0 ? 4 : 2;
 
-  OpenOutput(run, kChronologyUnit, Stem(run) + "_crns_tuc.txt");
+  OpenOutput(run, kChronologyUnit, kDecadeTableSuffix);
   const std::string id = ChronologyId(s.DATFIL);
   const std::size_t span = static_cast<std::size_t>(Span(run));
   const std::span<const int> depth = std::span<const int>(s.SSize).subspan(1, span);
@@ -155,7 +162,7 @@ void WriteSpectra(ProgramRun& run, const common::Block& standard) {
   }
   const int M = static_cast<int>(input[0].size());
 
-  OpenOutput(run, kSpectraUnit, SpectraBaseName(s.DATFIL) + "_spectra.txt");
+  OpenOutput(run, kSpectraUnit, kSpectraSuffix);
   common::Unit& file = *run.dialog.units().Get(kSpectraUnit);
   const bool raw = RawData(run);
   file.WriteLine(raw ? " FREQUENCY   POWER_RAW_CRN   POWER_ADJ_CRN" : " FREQUENCY   POWER_STD_CRN   POWER_SSF_CRN");

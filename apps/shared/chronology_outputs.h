@@ -1,7 +1,7 @@
 // The files of a data set's accepted run: the chronologies as a column
 // table ("<stem>_crns_col.txt") and in the decade chronology format
 // ("<stem>_crns_tuc.txt"), and the power spectra of the two final
-// chronologies ("<base>_spectra.txt") with their two plots. Each is a piece
+// chronologies ("<stem>_spectra.txt") with their two plots. Each is a piece
 // of its own, so each program calls them in its own order. With option 0
 // (no detrending, the saved option code of the run) every "Std" name reads
 // "Raw" and every "Ssf" name "Adj".
@@ -10,14 +10,17 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "apps/shared/run_loop.h"
 
 namespace drivers {
 
-// The spectra file's base: the file-name part of DATFIL up to its first
-// blank or '.', at most 40 characters.
-std::string SpectraBaseName(std::string_view DATFIL);
+// The names of every file a run writes for the data set named `DATFIL`, in
+// the working folder: its report, the engine's files in all their forms,
+// and the chronology and spectra files. (Censored data sets are named by
+// the rule chosen at the series processing menu.)
+std::vector<std::string> DataSetOutputNames(std::string_view DATFIL, common::ProgramVariant variant);
 
 // The decade chronologies' identifier: the first 6 characters of the
 // file-name part of DATFIL, in a field of 8.
@@ -44,7 +47,7 @@ void WriteDecadeChronologies(ProgramRun& run, std::span<const int> cumulative_un
 // (without a running RBAR window `standard` column 1 and SSFCHR column 1,
 // with one the two stabilised chronologies): lags M / 3 (M / 5 above 1000
 // years), both spectra plotted over every frequency and over those of 0.1
-// cycles per year or less, and "<base>_spectra.txt" on unit 10. Fewer than
+// cycles per year or less, and "<stem>_spectra.txt" on unit 10. Fewer than
 // 9 such years: the file holds its header alone, no plot is shown, and one
 // line says why.
 void WriteSpectra(ProgramRun& run, const common::Block& standard);

@@ -84,18 +84,18 @@ void ShowBanner(Dialog& d) {
   d.Screen(" " + rule);
 }
 
+std::string ReportFileName(std::string_view DATFIL, ProgramVariant variant) {
+  return files::OutputStem(DATFIL) + "_out_v" + std::string(common::TrimRight(Version(variant))) + ".txt";
+}
+
 void OpenReport(ProgramRun& run) {
-  std::string& OUTNAM = run.store.OUTNAM;
-  files::blank(OUTNAM);
-  common::Assign(OUTNAM, files::OutputStem(run.store.DATFIL) + "_out_v" +
-                             Version(run.variant()) + ".txt");
-  files::squeez(OUTNAM, 80);
-  run.dialog.OpenOrStop(common::kReportUnit, std::string(common::TrimRight(OUTNAM)));
+  run.store.OUTNAM = ReportFileName(run.store.DATFIL, run.variant());
+  run.dialog.OpenOrStop(common::kReportUnit, run.store.OUTNAM);
   run.dialog.Report("");
   run.dialog.Report("THE OFFICIAL SIGNAL FREE PROGRAM OUTPUT FILE");
   if (run.variant() == ProgramVariant::kInteractive) {
     run.dialog.Report("");
-    run.dialog.Report("DATA FILE TO PROCESS: " + run.store.DATFIL);
+    run.dialog.Report("DATA FILE TO PROCESS: " + common::FieldOrWhole(run.store.DATFIL, 50));
   }
   // A report that cannot take its first lines ends the run at once.
   run.dialog.CheckWrites();

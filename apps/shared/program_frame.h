@@ -33,10 +33,15 @@ void StartUp(ProgramRun& run);
 // version, then the gap-filling warning box (screen only).
 void ShowBanner(common::Dialog& dialog);
 
-// Opens the report file of the data set named in DATFIL on unit 9 (the
-// output stem of the name, "_out_v", the version text and ".txt", blanks squeezed out; written
+// The report file of the data set named `DATFIL`: the output stem of the
+// name (files::OutputStem, as every output of the data set), "_out_v", the
+// program's version text without its padding, and ".txt".
+std::string ReportFileName(std::string_view DATFIL, common::ProgramVariant variant);
+
+// Opens the report file of the data set named in DATFIL on unit 9 (written
 // anew), writes its header lines (the interactive program adds the data
-// file's name) and sets KRETRY to 0. A report that cannot be opened or
+// file's name: in its field of 50 characters, or whole when longer) and
+// sets KRETRY to 0. A report that cannot be opened or
 // written ends the run abnormally, naming it.
 void OpenReport(ProgramRun& run);
 

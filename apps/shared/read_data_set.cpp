@@ -25,7 +25,7 @@ int ReadBlock(ProgramRun& run) {
   if (files::HasControlCharacter(name) || !dialog.units().Open(common::kDataUnit, name, common::Units::Mode::kRead)) {
     dialog.Screen("");
     if (run.variant() == common::ProgramVariant::kBatch) {
-      dialog.Screen(" WTF! Error opening data file: " + store.DATFIL);
+      dialog.Screen(" WTF! Error opening data file: " + common::FieldOrWhole(store.DATFIL, 50));
       // The report says why the run ends here, as for a data set whose read
       // failed; the cumulative files are closed checked, so a record they
       // lose on closing is named rather than lost unseen.

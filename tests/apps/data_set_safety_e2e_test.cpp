@@ -141,9 +141,10 @@ TEST(CumulativeFiles, ADataFileThatIsOneOfThemEndsTheRunBeforeAnythingIsEmptied)
   }
 }
 
-TEST(CumulativeFiles, AListedDataFileIsNeverWrittenByAnEarlierDataSet) {
-  // The second data set's file has the name of the first one's column table:
-  // the first data set's files stop at it, and the data is kept.
+TEST(CumulativeFiles, AListedDataFileThatAnotherDataSetWritesEndsTheRunBeforeAnythingIsWritten) {
+  // The second data set's file has the name of the first one's column table
+  // (and, by a link, of its spectra table): the list is refused before any
+  // file is emptied or written, and the data is kept.
   e2e::Sandbox box;
   box.CopyData("synth12.rwl", "synth12.rwl");
   box.CopyData("synth12.rwl", "synth12_crns_col.txt");
@@ -151,10 +152,25 @@ TEST(CumulativeFiles, AListedDataFileIsNeverWrittenByAnEarlierDataSet) {
   const auto before = Snapshot(box);
   const e2e::Result r = box.Run(e2e::KestraneBatch(), ThenDefaults({"sites.lst"}));
   EXPECT_EQ(r.status, 1);
-  EXPECT_TRUE(r.screen.ends_with("\n Cannot open the output file synth12_crns_col.txt: it is a data file being read\n" +
-                                 kBatchAbnormal))
+  EXPECT_TRUE(r.screen.ends_with("\n Data file synth12_crns_col.txt is an output file of the data set synth12.rwl, "
+                                 "which the run writes anew.\n" + kBatchAbnormal))
       << Tail(r.screen);
-  ExpectUnchanged(box, before);
+  EXPECT_EQ(Snapshot(box), before);
+
+  // A data file that another data set's spectra table reaches by a link.
+  std::filesystem::remove(box.dir() / "synth12_crns_col.txt");
+  std::filesystem::create_directory(box.dir() / "copy");
+  box.CopyData("synth12.rwl", "copy/synth12.rwl");
+  box.CopyData("synth12.rwl", "data.rwl");
+  std::filesystem::create_hard_link(box.dir() / "data.rwl", box.dir() / "synth12_spectra.txt");
+  box.Put("sites.lst", "copy/synth12.rwl\ndata.rwl\n");
+  const auto linked = Snapshot(box);
+  const e2e::Result l = box.Run(e2e::KestraneBatch(), ThenDefaults({"sites.lst"}));
+  EXPECT_EQ(l.status, 1);
+  EXPECT_TRUE(l.screen.ends_with("\n Data file data.rwl is synth12_spectra.txt, an output file of the data set "
+                                 "copy/synth12.rwl, which the run writes anew.\n" + kBatchAbnormal))
+      << Tail(l.screen);
+  EXPECT_EQ(Snapshot(box), linked);
 }
 
 // ---------------------------------------------------------------------------

@@ -223,6 +223,27 @@ TEST(IncompleteFiles, RawDataChronologiesOfTenAndMoreAreLeftOutOfTheDecadeFileAn
   EXPECT_EQ(box.Read("dza017.rwl"), e2e::ReadData("dza017.rwl"));
 }
 
+// "/" after a file was named incomplete cannot pass for a good run: the
+// files are listed and the run ends abnormally, as it would at its end.
+TEST(IncompleteFiles, SlashAfterAFileWasNamedIncompleteListsItAndEndsAbnormally) {
+  e2e::Sandbox box;
+  box.CopyData("dza017.rwl", "dza017.rwl");
+  // Return up to the first spectrum plot's menu, after the chronology files.
+  std::vector<std::string> answers = WithReturns({"dza017.rwl", "1", "R", "1", "0"}, 29);
+  answers.push_back("/");
+  const e2e::Result r = box.Run(e2e::Kestrane(), answers);
+  ASSERT_EQ(r.status, 1) << Tail(r.screen);
+  std::vector<std::string> refused;
+  for (const char* label : {"rawcrn", "rawstb"}) refused.push_back(RefusalLine(r.screen, label));
+  EXPECT_TRUE(r.screen.ends_with("enter option number > " + IncompleteLines({{"dza017_crns_tuc.txt", refused}}) +
+                                 kAbnormal))
+      << Tail(r.screen);
+  // The spectra file was begun, the plots not left.
+  EXPECT_EQ(box.Read("dza017_spectra.txt"), " FREQUENCY   POWER_RAW_CRN   POWER_ADJ_CRN\n");
+  EXPECT_TRUE(box.Read("dza017_out_vKestrane_2019.txt").ends_with(" THE FILE dza017_crns_tuc.txt IS INCOMPLETE.\n"));
+  EXPECT_EQ(box.Read("dza017.rwl"), e2e::ReadData("dza017.rwl"));
+}
+
 TEST(IncompleteFiles, TheBatchProgramLeavesTheChronologyOutOfTheCumulativeFilesAndEndsTheDataSet) {
   e2e::Sandbox box;
   box.CopyData("dza017.rwl", "dza017.rwl");

@@ -11,9 +11,10 @@ namespace {
 // The prompt text from column 2, "==> " at column 50.
 const std::string kPrompt = " Enter data file name to process (/ to exit)     ==> ";
 
+// `s` padded to n characters; a longer name is shown whole.
 std::string Pad(const std::string& s, std::size_t n) {
-  std::string out = s.substr(0, std::min(n, s.size()));
-  out.resize(n, ' ');
+  std::string out = s;
+  if (out.size() < n) out.resize(n, ' ');
   return out;
 }
 
@@ -162,9 +163,13 @@ INSTANTIATE_TEST_SUITE_P(
                       StemCase{"TwoDots", "site.v2.rwl", "site.v2.rwl", "site_out_vKestrane_2019.txt"},
                       StemCase{"NoDot", "siterwl", "siterwl", "siterwl_out_vKestrane_2019.txt"},
                       StemCase{"EmptyStem", ".rwl", ".rwl", "_out_vKestrane_2019.txt"},
-                      // 60 characters typed: the name is cut to 50 before the file test.
-                      StemCase{"SixtyCharactersCutToFifty", std::string(46, 'a') + ".rwl" + std::string(10, 'z'),
-                               std::string(46, 'a') + ".rwl", std::string(46, 'a') + "_out_vKestrane_2019.txt"}),
+                      // 60 characters typed: the name is used whole, and shown whole
+                      // where it does not fit the report's field of 50.
+                      StemCase{"SixtyCharactersUsedWhole", std::string(46, 'a') + ".rwl" + std::string(10, 'z'),
+                               std::string(46, 'a') + ".rwl" + std::string(10, 'z'),
+                               std::string(46, 'a') + "_out_vKestrane_2019.txt"},
+                      // A blank in the name stays in the stem of every output, the report's too.
+                      StemCase{"BlankInTheStem", "site one.rwl", "site one.rwl", "site one_out_vKestrane_2019.txt"}),
     [](const ::testing::TestParamInfo<StemCase>& param_info) { return std::string(param_info.param.label); });
 
 }  // namespace

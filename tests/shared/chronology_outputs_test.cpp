@@ -20,20 +20,31 @@
 namespace {
 
 TEST(OutputNames, FromTheFileNamePartOfWhatWasTyped) {
-  EXPECT_EQ(drivers::SpectraBaseName("site.rwl"), "site");
-  EXPECT_EQ(drivers::SpectraBaseName("../data/site.v2.rwl"), "site");
-  // A blank before the first '.' ends the spectra name, not the stem.
-  EXPECT_EQ(drivers::SpectraBaseName("my site.rwl"), "my");
-  EXPECT_EQ(files::OutputStem("my site.rwl"), "my site");
-  EXPECT_EQ(drivers::SpectraBaseName(std::string(45, 'a')), std::string(40, 'a'));
-  EXPECT_EQ(files::OutputStem("abc.12345678901234567890"), "abc");
-  // The stem of every other output: the file-name part up to its first '.'.
+  // The stem of every output: the file-name part up to its first '.',
+  // trailing blanks off, whatever the name's length.
   EXPECT_EQ(files::OutputStem("../data/site.v2.rwl  "), "site");
   EXPECT_EQ(files::OutputStem("./ca533"), "ca533");
   EXPECT_EQ(files::OutputStem("ca533       "), "ca533");
+  EXPECT_EQ(files::OutputStem("abc.12345678901234567890"), "abc");
+  EXPECT_EQ(files::OutputStem("site .rwl"), "site");
+  const std::string deep = "a_rather_long_folder_name_for_testing/and_another_level/" + std::string(60, 's') + ".rwl";
+  EXPECT_EQ(files::OutputStem(deep), std::string(60, 's'));
   // The decade identifier: six characters of the name, whatever its stem.
   EXPECT_EQ(drivers::ChronologyId("ab.rwl"), "ab.rwl  ");
   EXPECT_EQ(drivers::ChronologyId("../data/kestrel_ridge.rwl"), "kestre  ");
+}
+
+TEST(OutputNames, EveryFileOfADataSetSharesItsStemBlanksAndAll) {
+  const std::vector<std::string> names = drivers::DataSetOutputNames("plots/my site.rwl", common::ProgramVariant::kInteractive);
+  for (const std::string& name : names) EXPECT_EQ(name.rfind("my site_", 0), 0u) << name;
+  for (const char* expected : {"my site_out_vKestrane_2019.txt", "my site_spectra.txt", "my site_crns_col.txt",
+                               "my site_crns_tuc.txt", "my site_STD_RAW_Data.txt", "my site_SSF_PTR_Resids.txt",
+                               "my site_Raw_RBAR.txt", "my site_Ssf_RBAR.txt", "my site_RCScurves.txt"}) {
+    EXPECT_NE(std::ranges::find(names, expected), names.end()) << expected;
+  }
+  const std::vector<std::string> batch = drivers::DataSetOutputNames(std::string(45, 'a'), common::ProgramVariant::kBatch);
+  EXPECT_NE(std::ranges::find(batch, std::string(45, 'a') + "_out_vKestraneBatch.txt"), batch.end());
+  EXPECT_NE(std::ranges::find(batch, std::string(45, 'a') + "_spectra.txt"), batch.end());
 }
 
 // A run whose files land in the fixture's folder: the chronologies of

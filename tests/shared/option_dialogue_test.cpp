@@ -45,7 +45,7 @@ class OptionDialogueTest : public ::testing::Test, public test_support::DialogHa
       options_ = common::RunOptions();
       restart_ = common::RestartState();
       run_ = std::make_unique<drivers::ProgramRun>(d, store_, options_, restart_, *state_, plotter_);
-      common::Assign(store_.DATFIL, "data.rwl");
+      store_.DATFIL = "data.rwl";
       if (prepare) prepare(*run_);
       body(*run_);
     });

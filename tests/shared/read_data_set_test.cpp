@@ -26,7 +26,7 @@ class ReadDataSetTest : public ::testing::Test, public test_support::DialogHarne
   // Reads `name` as the batch program does, scripted with `answers`;
   // returns the stop status, or -1 when the data set came back ready.
   int ReadBatch(const std::string& name, std::vector<std::string> answers) {
-    common::Assign(store_.DATFIL, dir().File(name));
+    store_.DATFIL = dir().File(name);
     SetVariant(common::ProgramVariant::kBatch);
     return RunScript(std::move(answers), [&](common::Dialog& d) {
       drivers::ProgramRun run(d, store_, options_, restart_, *state_, plotter_);

@@ -21,21 +21,47 @@ inline const std::string kCol11(10, ' ');  // what puts a line at column 11
 void ClearOffsets(std::vector<int>& IPITH) { std::fill(IPITH.begin(), IPITH.end(), 0); }
 
 // The file name loop; "/" alone stops the program (a longer name is a path).
+// A name is taken whole; one the file system cannot take, one holding a
+// control character, and one that reaches a file the run writes are
+// refused with a line saying why, and asked again.
 std::string AskFileName(Dialog& dialog, std::string_view DATFIL) {
   for (;;) {
     dialog.Screen("");
     dialog.Screen(" NOTE: the order of pith offsets must follow the order");
     dialog.Screen(" of the file raw ring width records: " + std::string(common::TrimRight(DATFIL)));
     dialog.Screen("");
-    const common::TypedAnswer answer =
-        dialog.AskTyped("Okay? So enter pith offset file name here", 50, common::Slash::kAlone);
-    const std::string name(common::TrimRight(answer.text));
-    if (!answer.blank && common::ReadableFileExists(name)) return name;
+    const common::TypedAnswer answer = dialog.AskName("Okay? So enter pith offset file name here");
+    const std::string& name = answer.text;
+    const std::string refusal = [&]() -> std::string {
+      if (common::HasControlCharacter(name)) return " There was an error reading your entry.";
+      if (std::string too_long = common::NameTooLong(name); !too_long.empty()) return too_long;
+      if (!common::ReadableFileExists(name)) {
+        return "\n" + kCol11 + "File > " + common::FieldOrWhole(name, 25) + " < not found";
+      }
+      const std::string in_use = dialog.units().WhyInUse(name, common::Units::Claim::kRead);
+      return in_use.empty() ? std::string() : " Cannot read the pith offset file " + name + ": " + in_use;
+    }();
+    if (refusal.empty()) return name;
     dialog.Screen("");
-    dialog.Screen("");
-    dialog.Screen(kCol11 + "File > " + common::Fixed(answer.text, 25) + " < not found");
+    dialog.Screen(refusal);
     dialog.Screen("          Hit return to enter a new file name or / to quit program.");
     dialog.ReadTyped(1);
+  }
+}
+
+// How many offsets were read for how many series, on the screen and in the
+// report, with a warning when they differ: offsets are matched to series by
+// position, so a file with a line too few or too many gives later series
+// their neighbours' offsets.
+void ReportOffsetCount(Dialog& dialog, int count, int NS) {
+  dialog.Both("");
+  dialog.Both(" " + std::to_string(count) + " pith offsets read for " + std::to_string(NS) + " series");
+  if (count < NS) {
+    dialog.Both(" Warning: the " + std::to_string(NS - count) + " series from number " + std::to_string(count + 1) +
+                " on have no offset in the file: each gets the offset 0.");
+  } else if (count > NS) {
+    dialog.Both(" Warning: the " + std::to_string(count - NS) + " offsets from number " + std::to_string(NS + 1) +
+                " on belong to no series: they are not used.");
   }
 }
 
@@ -107,7 +133,7 @@ bool ReadOffsetFile(int MAXSER, int LUNP, std::vector<int>& IPITH, int& PITHFL, 
     ClearOffsets(IPITH);
     if (!units.Open(LUNP, name, common::Units::Mode::kRead)) {
       dialog.Screen("");
-      dialog.Screen(kCol11 + "File > " + common::Fixed(name, 25) + " < not found");
+      dialog.Screen(kCol11 + "File > " + common::FieldOrWhole(name, 25) + " < not found");
       PITHFL = 0;
       return true;
     }
@@ -131,7 +157,10 @@ bool ReadOffsetFile(int MAXSER, int LUNP, std::vector<int>& IPITH, int& PITHFL, 
       if (status == fmt::ReadStatus::kEnd) {
         units.Close(LUNP);
         const std::optional<std::vector<std::string>> refusal = UnusableOffset(IPITH, count, IYTAB, NS, SERID);
-        if (!refusal) return true;
+        if (!refusal) {
+          ReportOffsetCount(dialog, count, NS);
+          return true;
+        }
         ClearOffsets(IPITH);
         PITHFL = 0;
         dialog.Screen("");

@@ -11,6 +11,7 @@
 #include "support/decade_files.h"
 #include "support/e2e.h"
 #include "support/text.h"
+#include "common/text.h"
 
 namespace {
 
@@ -19,6 +20,7 @@ namespace fs = std::filesystem;
 using e2e::kAbnormal;
 using e2e::kFinished;
 using test_support::Has;
+using test_support::Lines;
 using test_support::Tail;
 
 std::string YearLimit(const std::string& year) {
@@ -180,6 +182,92 @@ TEST(OutputFiles, ACumulativeFileOfTheBatchProgramThatCannotBeWrittenEndsItsRun)
       << Tail(r.screen);
   // The data set's own files were written whole before.
   EXPECT_TRUE(Has(box.Read("synth12_crns_tuc.txt"), "ssfcrn"));
+}
+
+// ------------------------------------------------------------------ the pith offset file
+
+// The regional-curve dialogue of each program on gp.rwl up to the pith
+// offset file's name (the batch program's once-only questions by default).
+std::vector<std::string> UpToThePithFile(bool batch) {
+  if (batch) return {"sites.lst", "", "", "", "", "", "-2", "", "T"};
+  return {"gp.rwl", "1", "R", "", "-2", "", "T"};
+}
+
+std::string PithRefused(const std::string& name, const std::string& why) {
+  return "==> \n Cannot read the pith offset file " + name + ": " + why +
+         "\n          Hit return to enter a new file name or / to quit program.";
+}
+
+TEST(PithOffsetFile, OneTheRunWritesIsRefusedAndTheNameAskedAgain) {
+  const std::string offsets = e2e::ReadData("gp_pith_offsets.txt");
+  {
+    // The batch program's first cumulative file is a link to the offsets:
+    // emptied at the start, it is refused, and a copy is read instead.
+    e2e::Sandbox box;
+    box.CopyData("gp.rwl", "gp.rwl");
+    box.Put("sites.lst", "gp.rwl\n");
+    box.Put("gp_pith_offsets.txt", offsets);
+    box.Put("copy.txt", offsets);
+    fs::create_symlink("gp_pith_offsets.txt", box.dir() / "STD_Crns.txt");
+    std::vector<std::string> answers = UpToThePithFile(true);
+    answers.insert(answers.end(), {"gp_pith_offsets.txt", "", "copy.txt", "1", "0", "/"});
+    const e2e::Result r = box.Run(e2e::KestraneBatch(), answers);
+    EXPECT_EQ(r.status, 0) << Tail(r.screen);
+    EXPECT_TRUE(Has(r.screen, PithRefused("gp_pith_offsets.txt", "it is STD_Crns.txt, a file this run is writing")))
+        << Tail(r.screen);
+    EXPECT_TRUE(Has(r.screen, "\n 58 pith offsets read for 58 series\n"));
+    EXPECT_EQ(box.Read("copy.txt"), offsets);
+  }
+  {
+    // The interactive program's report reaches the offsets by a hard link;
+    // then a name holding a control character; then the file itself.
+    e2e::Sandbox box;
+    box.CopyData("gp.rwl", "gp.rwl");
+    box.Put("gp_pith_offsets.txt", offsets);
+    box.Put("pith.txt", "stale\n");
+    fs::create_hard_link(box.dir() / "pith.txt", box.dir() / "gp_out_vKestrane_2019.txt");
+    std::vector<std::string> answers = UpToThePithFile(false);
+    answers.insert(answers.end(), {"pith.txt", "", std::string("gp_pith_offsets.txt\0junk", 24), "",
+                                   "gp_pith_offsets.txt", "1", "0", "/"});
+    const e2e::Result r = box.Run(e2e::Kestrane(), answers);
+    EXPECT_EQ(r.status, 0) << Tail(r.screen);
+    EXPECT_TRUE(Has(r.screen, PithRefused("pith.txt", "it is gp_out_vKestrane_2019.txt, a file this run is writing")))
+        << Tail(r.screen);
+    EXPECT_TRUE(Has(r.screen, "==> \n There was an error reading your entry.\n          Hit return to enter a new "
+                              "file name or / to quit program."));
+    EXPECT_TRUE(Has(r.screen, "\n 58 pith offsets read for 58 series\n"));
+    EXPECT_EQ(box.Read("gp_pith_offsets.txt"), offsets);
+  }
+}
+
+TEST(PithOffsetFile, OffsetsThatDoNotMatchTheSeriesInNumberAreCountedAndWarnedOf) {
+  // gp has 58 series: the file's first 57 offsets, then its 58 and 22 more.
+  const std::vector<std::string> lines = Lines(e2e::ReadData("gp_pith_offsets.txt"));
+  ASSERT_EQ(lines.size(), 58u);
+  std::string fewer, more;
+  for (std::size_t k = 0; k < 57; ++k) fewer += lines[k] + "\n";
+  for (std::size_t k = 0; k < 80; ++k) more += lines[k % 58] + "\n";
+  const struct {
+    std::string content;
+    std::string lines;
+  } cases[] = {
+      {fewer, " 57 pith offsets read for 58 series\n"
+              " Warning: the 1 series from number 58 on have no offset in the file: each gets the offset 0.\n"},
+      {more, " 80 pith offsets read for 58 series\n"
+             " Warning: the 22 offsets from number 59 on belong to no series: they are not used.\n"},
+  };
+  for (const auto& c : cases) {
+    e2e::Sandbox box;
+    box.CopyData("gp.rwl", "gp.rwl");
+    box.Put("pith.txt", c.content);
+    std::vector<std::string> answers = UpToThePithFile(false);
+    answers.insert(answers.end(), {"pith.txt", "1", "0", "/"});
+    const e2e::Result r = box.Run(e2e::Kestrane(), answers);
+    EXPECT_EQ(r.status, 0) << Tail(r.screen);
+    EXPECT_TRUE(Has(r.screen, "\n Reading offset file: pith.txt\n\n" + c.lines + "\n How to calculate")) << Tail(r.screen);
+    EXPECT_TRUE(Has(box.Read("gp_out_vKestrane_2019.txt"), "\n" + common::Upper(c.lines)));
+    EXPECT_EQ(box.Read("pith.txt"), c.content);
+  }
 }
 
 }  // namespace

@@ -119,8 +119,10 @@ TEST(OptionDialogueEndToEnd, RegionalCurveWithPithOffsetFile) {
   EXPECT_FALSE(Has(r.screen, "Select RCS curve fit options:"));
   EXPECT_FALSE(Has(r.screen, "There was an error reading the pith offset"));
   EXPECT_TRUE(r.screen.ends_with(kClosing));
+  EXPECT_TRUE(Has(r.screen, "\n Reading offset file: pith.txt\n\n 58 pith offsets read for 58 series\n"));
   EXPECT_TRUE(box.Read("gp_out_vKestrane_2019.txt")
-                  .ends_with("\n\nCURVE FIT OPTION:\nREGIONAL CURVE STANDARDIZATION (RCS):  OPT   -2\n" +
+                  .ends_with("\n\nCURVE FIT OPTION:\nREGIONAL CURVE STANDARDIZATION (RCS):  OPT   -2\n"
+                             "\n 58 PITH OFFSETS READ FOR 58 SERIES\n" +
                              kChronologyDefaultEcho + kFirstRun));
 }
 

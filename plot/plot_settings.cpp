@@ -1,7 +1,9 @@
 #include "plot/plot_settings.h"
 
 #include <cmath>
+#include <filesystem>
 #include <optional>
+#include <system_error>
 
 #include "common/fortran_format.h"
 #include "common/text.h"
@@ -354,12 +356,16 @@ bool IsContinue(const std::string& a) {
 // The save path's lines at column 16.
 void SaveLine(common::Dialog& d, const std::string& text) { d.Screen(At(16) + text); }
 
-// The plot file name typed (leading blanks removed), or empty after the
-// lines that say why no page is written under it: an entry that cannot be
-// read (blank, a control character, "-", which PLplot takes for standard
-// output), or a file the run reads or holds open, whatever path names it.
+// The plot file name typed (whole, leading and trailing blanks removed), or
+// empty after the lines that say why no page is written under it: an entry
+// that cannot be read (blank, a control character, "-", which PLplot takes
+// for standard output), a name the file system cannot take, a name that
+// is the program's own input or output (a terminal, or a file they were
+// redirected to), one that exists and is not a regular file (a folder, a
+// pipe, a device), or a file the run reads, holds open,
+// has written or writes later, whatever path names it.
 std::string PageName(common::Dialog& d, const common::TypedAnswer& typed) {
-  const std::string name(common::TrimRight(typed.text));
+  const std::string& name = typed.text;
   if (typed.blank || name == "-" || common::HasControlCharacter(name)) {
     d.Screen("");
     SaveLine(d, "Error reading plot file name");
@@ -367,13 +373,22 @@ std::string PageName(common::Dialog& d, const common::TypedAnswer& typed) {
     SaveLine(d, "the extension .ps");
     return {};
   }
-  const std::string in_use = d.units().WhyInUse(name);
-  if (!in_use.empty()) {
-    d.Screen("");
-    SaveLine(d, "Cannot write the plot file " + name + ": " + in_use);
-    return {};
+  std::string why = common::NameTooLong(name);
+  if (why.empty() && common::IsStandardStream(name)) {
+    why = At(16) + "Cannot write the plot file " + name + ": it is the program's own input or output";
   }
-  return name;
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::status(name, error);
+  if (why.empty() && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+    why = At(16) + "Cannot write the plot file " + name + ": it is not a regular file";
+  }
+  if (const std::string in_use = d.units().WhyInUse(name); why.empty() && !in_use.empty()) {
+    why = At(16) + "Cannot write the plot file " + name + ": " + in_use;
+  }
+  if (why.empty()) return name;
+  d.Screen("");
+  d.Screen(why);
+  return {};
 }
 
 // The extra items; false when `option` is not one of this routine's.
@@ -448,10 +463,11 @@ void RunPlot(PlotContext& ctx, PlotMemory& mem, MenuBox box, ExtraItems extras, 
         SaveLine(d, "NOTE: The image file you are about to create is PostScript. ");
         SaveLine(d, "To make this readily apparent to your OS we recommend adding");
         SaveLine(d, "the extension .ps to the file name.");
-        mem.file_name.assign(70, ' ');
+        mem.file_name.clear();
         d.ScreenText(At(16) + "Enter plot file name > ");
-        // A name is a path: "/" stops the program only as the whole answer.
-        const common::TypedAnswer typed = d.ReadTyped(70, common::Slash::kAlone);
+        // A name is a path, taken whole: "/" stops the program only as the
+        // whole answer.
+        const common::TypedAnswer typed = d.ReadName();
         mem.file_name = typed.text;
         const std::string name = PageName(d, typed);
         if (name.empty()) continue;

@@ -48,7 +48,7 @@ void plotopt(plotset& ps, common::Dialog& dialog);
 struct PlotMemory {
   plotset set;
   std::string answer = "C ";                    // the two-character menu answer
-  std::string file_name = std::string(70, ' ');  // PostScript file name
+  std::string file_name;  // the PostScript file name last typed, whole
   float z2max = 0.0f, z2min = 0.0f;             // hidden items 22 and 23
   // Bottom panel x axis of the two-panel iteration plot (items 22 to 25).
   float bottom_xmax = 0.0f, bottom_xmin = 0.0f, bottom_xtick = 0.0f;

@@ -2,12 +2,15 @@
 
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <plplot.h>
 
 #include <chrono>
 #include <cerrno>
+#include <climits>
+#include <csignal>
 #include <cmath>
 #include <cstdio>
 #include <thread>
@@ -85,20 +88,58 @@ constexpr int kColourMap0Size = 16;
 
 int Channel(int value) { return std::clamp(value, 0, 255); }
 
-// A new empty temporary file for a page; empty when none can be made.
+// The draft of the page being drawn, for the signal handler: a run
+// interrupted while a page is drawn leaves no draft behind.
+char g_draft[PATH_MAX] = {};
+volatile std::sig_atomic_t g_draft_set = 0;
+
+extern "C" void RemoveDraftAndDie(int signal_number) {
+  if (g_draft_set != 0) unlink(g_draft);
+  std::signal(signal_number, SIG_DFL);
+  std::raise(signal_number);
+}
+
+void RemoveDraftOnSignals() {
+  static const bool installed = [] {
+    for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+      struct sigaction action {};
+      action.sa_handler = RemoveDraftAndDie;
+      sigemptyset(&action.sa_mask);
+      sigaction(signal_number, &action, nullptr);
+    }
+    return true;
+  }();
+  static_cast<void>(installed);
+}
+
+void ForgetDraft(std::string& draft) {
+  g_draft_set = 0;
+  if (!draft.empty()) std::remove(draft.c_str());
+  draft.clear();
+}
+
+// A new empty temporary file for a page, known to the signal handler;
+// empty when none can be made.
 std::string NewDraft() {
   std::error_code error;
   std::filesystem::path dir = std::filesystem::temp_directory_path(error);
   if (error) dir = "/tmp";
   std::string name = (dir / "kestrane_page_XXXXXX").string();
+  if (name.size() >= sizeof g_draft) return {};
+  RemoveDraftOnSignals();
   const int fd = mkstemp(name.data());
   if (fd < 0) return {};
   close(fd);
+  std::memcpy(g_draft, name.c_str(), name.size() + 1);
+  g_draft_set = 1;
   return name;
 }
 
 // Copies the page drawn into `draft` to `name`, every write checked; why it
-// did not reach `name` whole, or empty.
+// did not reach `name` whole, or empty. Only a regular file takes a page:
+// `name` is opened without waiting for a reader and checked before it is
+// emptied, so a pipe, a device or the program's own input or output is
+// refused as it is, not written into or waited on.
 std::string CopyPage(const std::string& draft, const std::string& name) {
   std::ifstream in(draft, std::ios::binary);
   std::ostringstream bytes;
@@ -109,16 +150,29 @@ std::string CopyPage(const std::string& draft, const std::string& name) {
   if (page.find("%%EOF", page.size() > 16 ? page.size() - 16 : 0) == std::string::npos) {
     return "the page could not be drawn whole";
   }
+  auto failed = [] { return std::string(std::strerror(errno != 0 ? errno : EIO)); };
   errno = 0;
-  std::FILE* out = std::fopen(name.c_str(), "wb");
-  if (out == nullptr) return std::strerror(errno != 0 ? errno : EIO);
+  const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
+  if (fd < 0) return errno == ENXIO ? "it is not a regular file" : failed();
+  struct stat st {};
+  std::string why;
+  if (fstat(fd, &st) != 0) {
+    why = failed();
+  } else if (!S_ISREG(st.st_mode)) {
+    why = "it is not a regular file";
+  } else if (ftruncate(fd, 0) != 0) {
+    why = failed();
+  }
+  for (std::size_t written = 0; why.empty() && written < page.size();) {
+    errno = 0;
+    const ssize_t n = write(fd, page.data() + written, page.size() - written);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) why = failed();
+    if (n > 0) written += static_cast<std::size_t>(n);
+  }
   errno = 0;
-  int error = 0;
-  if (std::fwrite(page.data(), 1, page.size(), out) != page.size() || std::fflush(out) != 0) error = errno;
-  if (error == 0 && std::ferror(out) != 0) error = EIO;
-  errno = 0;
-  if (std::fclose(out) != 0 && error == 0) error = errno != 0 ? errno : EIO;
-  return error == 0 ? std::string() : std::string(std::strerror(error));
+  if (close(fd) != 0 && why.empty()) why = failed();
+  return why;
 }
 
 }  // namespace
@@ -181,7 +235,7 @@ bool PlplotPlotter::DisplayOpens() {
 
 PlplotPlotter::~PlplotPlotter() {
   if (initialised_) plend();
-  if (!draft_name_.empty()) std::remove(draft_name_.c_str());
+  ForgetDraft(draft_name_);
   if (child_ > 0) {
     int status = 0;
     waitpid(child_, &status, 0);
@@ -230,7 +284,7 @@ void PlplotPlotter::sdev(std::string_view device) {
 
 void PlplotPlotter::sfnam(std::string_view file_name) {
   if (skipping_) return;
-  if (!draft_name_.empty()) std::remove(draft_name_.c_str());
+  ForgetDraft(draft_name_);
   page_name_ = Str(file_name);
   draft_name_ = NewDraft();
   file_error_ = draft_name_.empty() ? "no temporary file could be made for the page" : "";
@@ -270,8 +324,7 @@ void PlplotPlotter::end() {
   if (initialised_) plend();
   if (!page_name_.empty()) {
     if (file_error_.empty()) file_error_ = CopyPage(draft_name_, page_name_);
-    if (!draft_name_.empty()) std::remove(draft_name_.c_str());
-    draft_name_.clear();
+    ForgetDraft(draft_name_);
     page_name_.clear();
   }
   if (child_ > 0) {

@@ -8,6 +8,7 @@
 // second fuzzer (EngineQuestionFuzz) puts extreme numbers at the option
 // and engine questions that take stiffnesses, windows and codes.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
@@ -71,7 +72,11 @@ std::string HostileAnswer(std::mt19937& rng, const Scenario& s) {
       "Y", "N", "T", "F", "R", "S", " n", " 2", "  -2", "q", "Q", "x", "2147483647", "-2147483648",
       "99999999999999999999", "1e99", "-1e99", "nan", "inf", "1e-45", "0.0000001", "-9999", "9999", "10000",
       "-10000", "1533", "1750", "1950", "2000", "50", "-50", "3000", "0.5", "abc", "1,2", "\t", "\x01", "\x1b[A",
-      "\r", "5 6", std::string(5000, '9'), std::string(3000, 'x'), std::string("1\0002", 3)};
+      "\r", "5 6", std::string(5000, '9'), std::string(3000, 'x'), std::string("1\0002", 3),
+      // File names longer than 50 and 70 characters, with blanks, and past
+      // the file system's limit on a name.
+      std::string(60, 'n') + ".rwl", "plots for the report/" + std::string(60, 'p') + ".ps", "site one.rwl",
+      "page two.ps", std::string(300, 'f')};
   const std::size_t pick = std::uniform_int_distribution<std::size_t>(0, kTokens.size() + 1)(rng);
   if (pick < kTokens.size()) return kTokens[pick];
   // A name of one of the run's own files, plain or with a control character.
@@ -239,11 +244,14 @@ std::vector<std::size_t> PlotMenuPositions(const std::string& name) {
 
 // What the plot menu answers are typed with: {data}, {list}, {pith},
 // {report} (the first data set's), {cumulative} stand for the scenario's
-// files.
+// files, {later} for an output the first data set writes after its plots;
+// pipe.ps is a named pipe in the run's folder.
 const std::vector<std::vector<std::string>> kPlotMenuHostile = {
     {"s", "{data}"},          {"s", "./{data}"},     {" s", "  {data}"},      {"S", "{report}"},
     {"s", "./{report}"},      {"s", "{list}"},       {"s", "./{list}"},       {"s", "{pith}"},
     {"s", "./{pith}"},        {"s", "{cumulative}"}, {"s", "{data}\x01"},   {"s", "/dev/full"},
+    {"s", "{later}"},         {"s", "./{later}"},    {"s", "pipe.ps"},        {"s", "/dev/stdout"},
+    {"s", "page with blanks.ps"}, {"s", std::string(80, 'p') + ".ps"},
     {"4", "-3", "2"},         {"5", "2147483647", "9"}, {"4", "2147483647"}, {"5", "-3", "16", "-2147483648", "3"},
     {"2", "99", "1"},         {"3", "-1"},           {"21", "16", "4"},       {"1", "2", "300", "-5", "256", "7", "8", "9"},
     {"6", "0", "0"},          {"6", "9", "2"},       {"9", "2147483647", "3"}, {"13", "101"},
@@ -266,14 +274,16 @@ std::string PlotMenuName(const Scenario& s, const std::string& placeholder) {
   if (placeholder == "{list}") return list.empty() ? data : list;
   if (placeholder == "{pith}") return pith.empty() ? data : pith;
   if (placeholder == "{cumulative}") return batch ? "STD_Crns.txt" : data;
-  return data.substr(0, data.find('.')) + (batch ? "_out_vKestraneBatch.txt" : "_out_vKestrane_2019.txt");
+  const std::string stem = data.substr(0, data.find('.'));
+  if (placeholder == "{later}") return stem + "_crns_col.txt";
+  return stem + (batch ? "_out_vKestraneBatch.txt" : "_out_vKestrane_2019.txt");
 }
 
 std::vector<std::string> PlotMenuAnswers(std::mt19937& rng, const Scenario& s) {
   std::vector<std::string> answers =
       kPlotMenuHostile[std::uniform_int_distribution<std::size_t>(0, kPlotMenuHostile.size() - 1)(rng)];
   for (std::string& a : answers) {
-    for (const char* placeholder : {"{data}", "{list}", "{pith}", "{report}", "{cumulative}"}) {
+    for (const char* placeholder : {"{data}", "{list}", "{pith}", "{report}", "{cumulative}", "{later}"}) {
       const std::size_t at = a.find(placeholder);
       if (at != std::string::npos) a.replace(at, std::string(placeholder).size(), PlotMenuName(s, placeholder));
     }
@@ -296,16 +306,29 @@ std::vector<std::string> InsertPlotMenuAnswers(std::vector<std::string> answers,
   return answers;
 }
 
-// No page was written over a file the run read or held open (the inputs,
-// the reports, the cumulative files), and PLplot was never given a value
-// it complains about on the error stream.
+// No page was written over a file the run read, held open or wrote (the
+// inputs, the reports, the cumulative files, the outputs written after the
+// plots), into the pipe or the screen text, and PLplot was never given a
+// value it complains about on the error stream.
 void ExpectNoPageOverRunFiles(const e2e::Sandbox& box, const Scenario& s, const e2e::Result& r,
                               const std::string& label) {
   ExpectInputsIntact(box, s.inputs, label);
+  // The run's own files: its inputs, the cumulative files, and every file
+  // named from the stem of an input (reports, censored sets, the engine's,
+  // chronology and spectra files).
+  auto runs_own = [&](const std::string& name) {
+    if (name.ends_with("_Crns.txt")) return true;
+    for (const auto& [input, content] : s.inputs) {
+      if (name == input || name.starts_with(input.substr(0, input.find('.')) + "_")) return true;
+    }
+    return false;
+  };
   for (const std::string& name : box.Files()) {
-    if (name.find("_out_v") == std::string::npos && !name.ends_with("_Crns.txt")) continue;
+    if (!runs_own(name) || !fs::is_regular_file(box.dir() / name)) continue;
     EXPECT_EQ(box.Read(name).find("%!PS"), std::string::npos) << label << ": a plot page in " << name;
   }
+  EXPECT_TRUE(fs::is_fifo(box.dir() / "pipe.ps")) << label;
+  EXPECT_EQ(r.screen.find("%!PS"), std::string::npos) << label << ": a plot page on the screen";
   EXPECT_EQ(r.errors.find("PLPLOT"), std::string::npos) << label << "\n" << r.errors;
 }
 
@@ -335,6 +358,7 @@ TEST_P(PlotMenuFuzz, PagesNeverLandOnTheRunsFilesAndColoursStayInTheMap) {
 
     e2e::Sandbox box;
     for (const auto& [name, content] : s.inputs) box.Put(name, content);
+    ASSERT_EQ(mkfifo((box.dir() / "pipe.ps").c_str(), 0600), 0);
     const e2e::Result r = box.Run(s.program, answers, 120);
     ASSERT_TRUE(EndedAsARunMay(r, label));
     if (r.status == 0) ++normal_ends;

@@ -4,6 +4,7 @@
 // PLplot has nothing to complain about. After each refusal the menu comes
 // back and the run goes on to its end.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -195,8 +196,9 @@ TEST(PlotColours, OutsideTheColourMapAreAskedAgainAndNothingReachesTheErrorStrea
 }
 
 TEST(PlotPages, APageThatCannotBeWrittenIsNamedAndTheMenuComesBack) {
-  // The full device, a folder that does not exist, then an absolute path:
-  // the first two are named with the reason, the third is written.
+  // The full device (a device, not a file), a folder that does not exist,
+  // then an absolute path: the first two are named with the reason, the
+  // third is written.
   for (const bool is_batch : {false, true}) {
     SCOPED_TRACE(is_batch ? "batch" : "interactive");
     Synth12 s;
@@ -206,13 +208,67 @@ TEST(PlotPages, APageThatCannotBeWrittenIsNamedAndTheMenuComesBack) {
                                     is_batch ? BatchRun(plot) : InteractiveRun(plot), 120);
     ASSERT_EQ(r.status, 0) << Tail(r.screen);
     EXPECT_TRUE(r.screen.ends_with(is_batch ? kBatchFinished : kFinished)) << Tail(r.screen);
-    EXPECT_TRUE(Has(r.screen, Refused("/dev/full", "No space left on device"))) << Tail(r.screen);
+    EXPECT_TRUE(Has(r.screen, Refused("/dev/full", "it is not a regular file"))) << Tail(r.screen);
     EXPECT_TRUE(Has(r.screen, Refused("no_such_folder/page.ps", "No such file or directory")));
     EXPECT_TRUE(s.box.Read("saved.ps").starts_with("%!PS"));
     EXPECT_FALSE(Has(r.screen, "Cannot write the plot file " + absolute));
     EXPECT_EQ(r.errors, "");
     s.ExpectInputsUnchanged();
   }
+}
+
+// A page is never saved under the name of a file the run writes later:
+// that file would replace it, or it the file.
+TEST(PlotPageNames, NoPageTakesTheNameOfAnOutputTheRunWritesLater) {
+  Synth12 s;
+  const e2e::Result r = s.box.Run(e2e::Kestrane(),
+                                  InteractiveRun({"s", "synth12_crns_col.txt", "s", "./synth12_spectra.txt", "s",
+                                                  "synth12_SSF_RAW_Ratios.txt", "s", "synth12_Ssf_RBAR.txt", "c"}),
+                                  120);
+  ASSERT_EQ(r.status, 0) << Tail(r.screen);
+  EXPECT_TRUE(Has(r.screen, Refused("synth12_crns_col.txt", "it is an output file this run writes")));
+  EXPECT_TRUE(Has(r.screen, Refused("./synth12_spectra.txt", "it is synth12_spectra.txt, an output file this run writes")));
+  EXPECT_TRUE(Has(r.screen, Refused("synth12_SSF_RAW_Ratios.txt", "it is an output file this run writes")));
+  EXPECT_TRUE(Has(r.screen, Refused("synth12_Ssf_RBAR.txt", "it is an output file this run writes")));
+  EXPECT_TRUE(s.box.Read("synth12_crns_col.txt").starts_with("  Year  SSize"));
+  EXPECT_TRUE(s.box.Read("synth12_spectra.txt").starts_with(" FREQUENCY"));
+  s.ExpectInputsUnchanged();
+
+  // The batch program: a later data set's report and chronology table.
+  Synth12 b;
+  b.box.CopyData("synth12.rwl", "later.rwl");
+  b.box.Put("sites.lst", "synth12.rwl\nlater.rwl\n");
+  const e2e::Result l = b.box.Run(
+      e2e::KestraneBatch(), BatchRun({"s", "later_out_vKestraneBatch.txt", "s", "later_crns_col.txt", "c"}), 120);
+  ASSERT_EQ(l.status, 0) << Tail(l.screen);
+  EXPECT_TRUE(Has(l.screen, Refused("later_out_vKestraneBatch.txt", "it is an output file this run writes")));
+  EXPECT_TRUE(Has(l.screen, Refused("later_crns_col.txt", "it is an output file this run writes")));
+  EXPECT_FALSE(Has(b.box.Read("later_out_vKestraneBatch.txt"), "%!PS"));
+  EXPECT_TRUE(b.box.Read("later_crns_col.txt").starts_with("  Year  SSize"));
+}
+
+// A name that exists and is not a regular file takes no page, nor does the
+// program's own input or output, whatever they are (here files): a pipe
+// would hold the run for good, the screen text or the answers would receive
+// PostScript, a folder cannot take it.
+TEST(PlotPageNames, ANameThatIsNotARegularFileIsRefused) {
+  Synth12 s;
+  ASSERT_EQ(mkfifo((s.box.dir() / "pipe.ps").c_str(), 0600), 0);
+  fs::create_directory(s.box.dir() / "folder.ps");
+  const e2e::Result r =
+      s.box.Run(e2e::Kestrane(),
+                InteractiveRun({"s", "pipe.ps", "s", "/dev/stdout", "s", "/proc/self/fd/0", "s", "folder.ps", "c"}), 60);
+  ASSERT_EQ(r.status, 0) << Tail(r.screen);
+  EXPECT_TRUE(r.screen.ends_with(kFinished));
+  for (const char* name : {"pipe.ps", "folder.ps"}) {
+    EXPECT_TRUE(Has(r.screen, Refused(name, "it is not a regular file"))) << name;
+  }
+  for (const char* name : {"/dev/stdout", "/proc/self/fd/0"}) {
+    EXPECT_TRUE(Has(r.screen, Refused(name, "it is the program's own input or output"))) << name;
+  }
+  EXPECT_FALSE(Has(r.screen, "%!PS"));
+  EXPECT_TRUE(fs::is_fifo(s.box.dir() / "pipe.ps"));
+  s.ExpectInputsUnchanged();
 }
 
 }  // namespace

@@ -4,13 +4,16 @@
 // colours and page count.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <vector>
@@ -371,6 +374,31 @@ TEST_F(PostScriptTest, SavingTwiceWritesTwoFilesAndIsQuick) {
   EXPECT_TRUE(fs::exists(a));
   EXPECT_TRUE(fs::exists(b));
   EXPECT_LT(ms, 2000.0);  // two pages of 500 points: interactive
+}
+
+// A run interrupted while a page is drawn leaves no draft in the temporary
+// folder: the page is drawn into a draft there, then copied to its name.
+TEST_F(PostScriptTest, AnInterruptedSaveLeavesNoDraft) {
+  const fs::path temporary = dir_ / "tmp";
+  fs::create_directories(temporary);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    setenv("TMPDIR", temporary.c_str(), 1);
+    PlplotPlotter plotter(false);
+    plotter.sdev("psc");
+    plotter.sfnam((dir_ / "page.ps").string());
+    const bool drafted = std::distance(fs::directory_iterator(temporary), fs::directory_iterator()) == 1;
+    if (!drafted) _exit(2);
+    raise(SIGTERM);
+    _exit(3);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status) << " (2: no draft was made)";
+  EXPECT_EQ(WTERMSIG(status), SIGTERM);
+  EXPECT_TRUE(fs::is_empty(temporary));
+  EXPECT_FALSE(fs::exists(dir_ / "page.ps"));
 }
 
 }  // namespace

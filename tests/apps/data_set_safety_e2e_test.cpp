@@ -19,6 +19,8 @@
 
 namespace {
 
+using e2e::ThenDefaults;
+
 namespace fs = std::filesystem;
 
 using e2e::kAbnormal;
@@ -27,24 +29,6 @@ using test_support::Has;
 using test_support::Tail;
 
 const char* const kCumulative[] = {"STD_Crns.txt", "SSF_Crns.txt", "STDSTB_Crns.txt", "SSFSTB_Crns.txt"};
-
-// Every file of the folder with its bytes (links followed).
-std::map<std::string, std::string> Snapshot(const e2e::Sandbox& box) {
-  std::map<std::string, std::string> files;
-  for (const std::string& name : box.Files()) files[name] = box.Read(name);
-  return files;
-}
-
-// The files of `before` as they are now: each must be unchanged.
-void ExpectUnchanged(const e2e::Sandbox& box, const std::map<std::string, std::string>& before) {
-  for (const auto& [name, bytes] : before) EXPECT_EQ(box.Read(name), bytes) << name << " was changed";
-}
-
-// `answers`, then Return at every later question and plot menu.
-std::vector<std::string> ThenDefaults(std::vector<std::string> answers) {
-  answers.insert(answers.end(), 3000, "");
-  return answers;
-}
 
 // Block `k` of the four equal blocks of a data set's "_crns_tuc.txt".
 std::string Block(const std::string& file, int k) {
@@ -89,7 +73,7 @@ TEST(CumulativeFiles, AListFileThatIsOneOfThemIsRefusedAndAskedAgain) {
   box.Put("STD_Crns.txt", "synth12.rwl\n");
   box.Put("SSF_Crns.txt", "synth12.rwl\n");
   fs::create_symlink("SSF_Crns.txt", box.dir() / "mylist");
-  const auto before = Snapshot(box);
+  const auto before = box.Snapshot();
   const e2e::Result r = box.Run(e2e::KestraneBatch(), {"STD_Crns.txt", "mylist", "./STD_Crns.txt"});
   EXPECT_EQ(r.status, 3) << Tail(r.screen);
   const std::string prompt = "\n Signal Free list file name                 ==> ";
@@ -100,7 +84,7 @@ TEST(CumulativeFiles, AListFileThatIsOneOfThemIsRefusedAndAskedAgain) {
       "\n" + prompt))
       << Tail(r.screen);
   // Nothing was created or emptied.
-  EXPECT_EQ(Snapshot(box), before);
+  EXPECT_EQ(box.Snapshot(), before);
 }
 
 TEST(CumulativeFiles, ADataFileThatIsOneOfThemEndsTheRunBeforeAnythingIsEmptied) {
@@ -130,14 +114,14 @@ TEST(CumulativeFiles, ADataFileThatIsOneOfThemEndsTheRunBeforeAnythingIsEmptied)
     if (c.link) fs::create_symlink(c.cumulative, box.dir() / c.listed);
     // The cumulative file comes second: the first data set is not processed either.
     box.Put("sites.lst", "synth12.rwl\n" + c.listed + "\n");
-    const auto before = Snapshot(box);
+    const auto before = box.Snapshot();
     const e2e::Result r = box.Run(e2e::KestraneBatch(), ThenDefaults({"sites.lst"}));
     EXPECT_EQ(r.status, 1) << c.listed;
     EXPECT_TRUE(r.screen.ends_with(" Signal Free list file opened: sites.lst" + std::string(41, ' ') +
                                    "\n\n Data file " + c.listed + " is the cumulative file " + c.cumulative +
                                    ", which the run writes anew.\n" + kBatchAbnormal))
         << Tail(r.screen);
-    EXPECT_EQ(Snapshot(box), before) << c.listed;
+    EXPECT_EQ(box.Snapshot(), before) << c.listed;
   }
 }
 
@@ -149,13 +133,13 @@ TEST(CumulativeFiles, AListedDataFileThatAnotherDataSetWritesEndsTheRunBeforeAny
   box.CopyData("synth12.rwl", "synth12.rwl");
   box.CopyData("synth12.rwl", "synth12_crns_col.txt");
   box.Put("sites.lst", "synth12.rwl\nsynth12_crns_col.txt\n");
-  const auto before = Snapshot(box);
+  const auto before = box.Snapshot();
   const e2e::Result r = box.Run(e2e::KestraneBatch(), ThenDefaults({"sites.lst"}));
   EXPECT_EQ(r.status, 1);
   EXPECT_TRUE(r.screen.ends_with("\n Data file synth12_crns_col.txt is an output file of the data set synth12.rwl, "
                                  "which the run writes anew.\n" + kBatchAbnormal))
       << Tail(r.screen);
-  EXPECT_EQ(Snapshot(box), before);
+  EXPECT_EQ(box.Snapshot(), before);
 
   // A data file that another data set's spectra table reaches by a link.
   std::filesystem::remove(box.dir() / "synth12_crns_col.txt");
@@ -164,13 +148,13 @@ TEST(CumulativeFiles, AListedDataFileThatAnotherDataSetWritesEndsTheRunBeforeAny
   box.CopyData("synth12.rwl", "data.rwl");
   std::filesystem::create_hard_link(box.dir() / "data.rwl", box.dir() / "synth12_spectra.txt");
   box.Put("sites.lst", "copy/synth12.rwl\ndata.rwl\n");
-  const auto linked = Snapshot(box);
+  const auto linked = box.Snapshot();
   const e2e::Result l = box.Run(e2e::KestraneBatch(), ThenDefaults({"sites.lst"}));
   EXPECT_EQ(l.status, 1);
   EXPECT_TRUE(l.screen.ends_with("\n Data file data.rwl is synth12_spectra.txt, an output file of the data set "
                                  "copy/synth12.rwl, which the run writes anew.\n" + kBatchAbnormal))
       << Tail(l.screen);
-  EXPECT_EQ(Snapshot(box), linked);
+  EXPECT_EQ(box.Snapshot(), linked);
 }
 
 // ---------------------------------------------------------------------------
@@ -229,7 +213,7 @@ TEST(FailedRead, EndsTheBatchRunAfterTheEarlierDataSetsWithNothingOfItProcessed)
     box.CopyData("synth12.rwl", "later.rwl");
     PutData(box, c);
     box.Put("sites.lst", "synth12.rwl\n" + c.name + "\nlater.rwl\n");
-    const auto before = Snapshot(box);
+    const auto before = box.Snapshot();
     const e2e::Result r = box.Run(e2e::KestraneBatch(), ThenDefaults({"sites.lst"}), 120);
     EXPECT_EQ(r.status, 1) << Tail(r.screen);
     const std::size_t reader = r.screen.find(c.reader_message);
@@ -245,7 +229,7 @@ TEST(FailedRead, EndsTheBatchRunAfterTheEarlierDataSetsWithNothingOfItProcessed)
     EXPECT_FALSE(Has(report, "DATA TITLE"));
 
     ExpectOnlySynth12InCumulativeFiles(box);
-    ExpectUnchanged(box, before);
+    EXPECT_EQ(box.Changed(before), std::vector<std::string>{});
     for (const std::string& name : box.Files()) {
       const bool expected = before.count(name) != 0 || name.starts_with("synth12_") ||
                             name == Stem(c.name) + "_out_vKestraneBatch.txt" || name.ends_with("_Crns.txt");
@@ -259,14 +243,14 @@ TEST(FailedRead, IsRefusedByTheInteractiveProgramWhichAsksToTryAgain) {
     SCOPED_TRACE(c.name);
     e2e::Sandbox box;
     PutData(box, c);
-    const auto before = Snapshot(box);
+    const auto before = box.Snapshot();
     // The file, decade ring widths, Return at the reader's wait, "q".
     const e2e::Result r = box.Run(e2e::Kestrane(), {c.name, "1", "", "q"}, 60);
     EXPECT_EQ(r.status, 1) << Tail(r.screen);
     EXPECT_TRUE(Has(r.screen, c.reader_message)) << Tail(r.screen);
     EXPECT_TRUE(r.screen.ends_with("\n [T]ry again or [Q]uit the program now?          ==> \n Program Terminating\n"))
         << Tail(r.screen);
-    ExpectUnchanged(box, before);
+    EXPECT_EQ(box.Changed(before), std::vector<std::string>{});
     EXPECT_EQ(box.Files().size(), before.size() + 1);  // the report alone
   }
 }
@@ -290,7 +274,7 @@ const std::string kGapReport = "\n NO SERIES COVERS THE YEARS 1699 TO 1710.\n NO
 TEST(YearWithoutSeries, EndsTheInteractiveRunBeforeTheOptionQuestions) {
   e2e::Sandbox box;
   box.Put("gaps.rwl", GappedSet());
-  const auto before = Snapshot(box);
+  const auto before = box.Snapshot();
   const e2e::Result r = box.Run(e2e::Kestrane(), ThenDefaults({"gaps.rwl", "1", "R"}));
   EXPECT_EQ(r.status, 1);
   EXPECT_TRUE(r.screen.ends_with(kGapLines + kAbnormal)) << Tail(r.screen);
@@ -298,7 +282,7 @@ TEST(YearWithoutSeries, EndsTheInteractiveRunBeforeTheOptionQuestions) {
   EXPECT_FALSE(Has(r.screen, "biwgt"));
   EXPECT_FALSE(Has(r.screen, "Mean index calculation"));
   EXPECT_TRUE(box.Read("gaps_out_vKestrane_2019.txt").ends_with(kGapReport));
-  ExpectUnchanged(box, before);
+  EXPECT_EQ(box.Changed(before), std::vector<std::string>{});
   EXPECT_EQ(box.Files(), (std::vector<std::string>{"gaps.rwl", "gaps_out_vKestrane_2019.txt"}));
 }
 
@@ -310,7 +294,7 @@ TEST(YearWithoutSeries, LeftByCensoringIsFoundInTheCensoredSet) {
   box.Put("joined.rwl", DecadeSeries("A1", 1601, 100, 400) + DecadeSeries("A2", 1601, 100, 500) +
                             DecadeSeries("M1", 1690, 31, 450) + DecadeSeries("B1", 1711, 100, 600) +
                             DecadeSeries("B2", 1711, 100, 700));
-  const auto before = Snapshot(box);
+  const auto before = box.Snapshot();
   const e2e::Result r = box.Run(e2e::Kestrane(), ThenDefaults({"joined.rwl", "1", "R", "2", "50"}));
   EXPECT_EQ(r.status, 1);
   EXPECT_TRUE(r.screen.ends_with(" Series .ge. segment length:      4     4     4     4     4\n"
@@ -319,7 +303,7 @@ TEST(YearWithoutSeries, LeftByCensoringIsFoundInTheCensoredSet) {
                                  kAbnormal))
       << Tail(r.screen);
   EXPECT_TRUE(box.Read("joined_out_vKestrane_2019.txt").ends_with("\n NO SERIES COVERS THE YEARS 1701 TO 1710.\n"));
-  ExpectUnchanged(box, before);
+  EXPECT_EQ(box.Changed(before), std::vector<std::string>{});
 }
 
 TEST(YearWithoutSeries, EndsTheBatchRunAfterTheEarlierDataSets) {
@@ -328,14 +312,14 @@ TEST(YearWithoutSeries, EndsTheBatchRunAfterTheEarlierDataSets) {
   box.CopyData("synth12.rwl", "later.rwl");
   box.Put("gaps.rwl", GappedSet());
   box.Put("sites.lst", "synth12.rwl\ngaps.rwl\nlater.rwl\n");
-  const auto before = Snapshot(box);
+  const auto before = box.Snapshot();
   const e2e::Result r = box.Run(e2e::KestraneBatch(), ThenDefaults({"sites.lst"}), 120);
   EXPECT_EQ(r.status, 1);
   EXPECT_TRUE(r.screen.ends_with(kGapLines + kBatchAbnormal)) << Tail(r.screen);
   EXPECT_FALSE(Has(r.screen, "biwgt"));
   EXPECT_TRUE(box.Read("gaps_out_vKestraneBatch.txt").ends_with(kGapReport));
   ExpectOnlySynth12InCumulativeFiles(box);
-  ExpectUnchanged(box, before);
+  EXPECT_EQ(box.Changed(before), std::vector<std::string>{});
   for (const std::string& name : box.Files()) EXPECT_FALSE(name.starts_with("later_") || name.starts_with("gaps_S")) << name;
 }
 

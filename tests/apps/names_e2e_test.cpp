@@ -17,6 +17,8 @@
 
 namespace {
 
+using e2e::ThenDefaults;
+
 namespace fs = std::filesystem;
 
 using e2e::kBatchAbnormal;
@@ -25,26 +27,6 @@ using e2e::kFinished;
 using test_support::Count;
 using test_support::Has;
 using test_support::Tail;
-
-// `answers`, then Return at every later question and plot menu.
-std::vector<std::string> ThenDefaults(std::vector<std::string> answers) {
-  answers.insert(answers.end(), 3000, "");
-  return answers;
-}
-
-// Every regular file under the folder, by its path inside it, with its bytes.
-std::map<std::string, std::string> Snapshot(const e2e::Sandbox& box) {
-  std::map<std::string, std::string> files;
-  for (const auto& entry : fs::recursive_directory_iterator(box.dir())) {
-    const std::string name = fs::relative(entry.path(), box.dir()).string();
-    if (entry.is_regular_file()) files[name] = box.Read(name);
-  }
-  return files;
-}
-
-void ExpectUnchanged(const e2e::Sandbox& box, const std::map<std::string, std::string>& before) {
-  for (const auto& [name, bytes] : before) EXPECT_EQ(box.Read(name), bytes) << name << " was changed";
-}
 
 // Copies a file of tests/data to `path` inside the folder, making its folders.
 void PutData(const e2e::Sandbox& box, const std::string& data_name, const std::string& path) {
@@ -62,7 +44,7 @@ TEST(TypedNames, ADataFileBehindALongAbsolutePathIsReadWhole) {
   PutData(box, "ca533.rwl", inside);
   const std::string typed = (box.dir() / inside).string();
   ASSERT_GT(typed.size(), 80u);
-  const auto before = Snapshot(box);
+  const auto before = box.Snapshot();
   const e2e::Result r = box.Run(e2e::Kestrane(), ThenDefaults({typed, "1", "R"}), 120);
   ASSERT_EQ(r.status, 0) << Tail(r.screen);
   EXPECT_TRUE(r.screen.ends_with(kFinished));
@@ -70,7 +52,7 @@ TEST(TypedNames, ADataFileBehindALongAbsolutePathIsReadWhole) {
   // The report's field of 50 shows a longer name whole.
   EXPECT_TRUE(box.Read("ca533_out_vKestrane_2019.txt").starts_with(
       "\nTHE OFFICIAL SIGNAL FREE PROGRAM OUTPUT FILE\n\nDATA FILE TO PROCESS: " + typed + "\n"));
-  ExpectUnchanged(box, before);
+  EXPECT_EQ(box.Changed(before), std::vector<std::string>{});
 }
 
 TEST(TypedNames, TwoNamesThatShareTheirFirstFiftyCharactersAreTwoFiles) {
@@ -80,13 +62,13 @@ TEST(TypedNames, TwoNamesThatShareTheirFirstFiftyCharactersAreTwoFiles) {
   ASSERT_EQ(first.size(), 50u);
   PutData(box, "ca533.rwl", first);
   PutData(box, "synth12.rwl", first + "_corrected");
-  const auto before = Snapshot(box);
+  const auto before = box.Snapshot();
   const e2e::Result r = box.Run(e2e::Kestrane(), ThenDefaults({first + "_corrected", "1", "R"}), 120);
   ASSERT_EQ(r.status, 0) << Tail(r.screen);
   EXPECT_TRUE(Has(r.screen, SeriesRead(12))) << Tail(r.screen);
   EXPECT_FALSE(Has(r.screen, SeriesRead(34)));
   EXPECT_TRUE(box.Has("ridge_v1_crns_col.txt"));
-  ExpectUnchanged(box, before);
+  EXPECT_EQ(box.Changed(before), std::vector<std::string>{});
 }
 
 TEST(TypedNames, AMissingFileIsNamedWholeAndANameTheFileSystemCannotTakeIsRefused) {
@@ -126,7 +108,7 @@ TEST(TypedNames, APithOffsetFileBehindALongRelativePathIsRead) {
   const std::string pith = "pith_offsets_of_the_gp_site_in_2024/gp_pith_offsets_all.txt";
   ASSERT_GT(pith.size(), 50u);
   PutData(box, "gp_pith_offsets.txt", pith);
-  const auto before = Snapshot(box);
+  const auto before = box.Snapshot();
   // Regional curve, stiffness 10, the offset file read with (i4), no header
   // lines; then "/" at the mean question.
   const e2e::Result r = box.Run(e2e::Kestrane(), {"gp.rwl", "1", "R", "", "-2", "", "T", pith, "1", "0", "/"});
@@ -134,7 +116,7 @@ TEST(TypedNames, APithOffsetFileBehindALongRelativePathIsRead) {
   EXPECT_TRUE(Has(r.screen, "\n Reading offset file: " + pith + "\n\n 58 pith offsets read for 58 series\n"))
       << Tail(r.screen);
   EXPECT_TRUE(Has(box.Read("gp_out_vKestrane_2019.txt"), "\n 58 PITH OFFSETS READ FOR 58 SERIES\n"));
-  ExpectUnchanged(box, before);
+  EXPECT_EQ(box.Changed(before), std::vector<std::string>{});
 }
 
 TEST(TypedNames, ABatchListLineIsAPathOfAnyLength) {
@@ -143,14 +125,14 @@ TEST(TypedNames, ABatchListLineIsAPathOfAnyLength) {
   ASSERT_GT(listed.size(), 50u);
   PutData(box, "synth12.rwl", listed);
   box.Put("sites.lst", listed + "\n");
-  const auto before = Snapshot(box);
+  const auto before = box.Snapshot();
   const e2e::Result r = box.Run(e2e::KestraneBatch(), ThenDefaults({"sites.lst"}), 120);
   ASSERT_EQ(r.status, 0) << Tail(r.screen);
   EXPECT_TRUE(r.screen.ends_with(kBatchFinished));
   EXPECT_TRUE(Has(r.screen, " Data set number   1 being processed: " + listed + "\n")) << Tail(r.screen);
   EXPECT_TRUE(Has(r.screen, SeriesRead(12)));
   EXPECT_TRUE(box.Has("synth12_crns_tuc.txt"));
-  ExpectUnchanged(box, before);
+  EXPECT_EQ(box.Changed(before), std::vector<std::string>{});
 }
 
 // ------------------------------------------------------------------ one stem
@@ -174,7 +156,7 @@ TEST(OneStem, TheBatchProgramWritesTheSpectraOfEachDataSetToItsOwnFile) {
   box.CopyData("synth12.rwl", "site one.rwl");
   box.CopyData("ca533.rwl", "site two.rwl");
   box.Put("sites.lst", "site one.rwl\nsite two.rwl\n");
-  const auto before = Snapshot(box);
+  const auto before = box.Snapshot();
   const e2e::Result r = box.Run(e2e::KestraneBatch(), ThenDefaults({"sites.lst"}), 180);
   ASSERT_EQ(r.status, 0) << Tail(r.screen);
   for (const char* stem : {"site one", "site two"}) {
@@ -183,7 +165,7 @@ TEST(OneStem, TheBatchProgramWritesTheSpectraOfEachDataSetToItsOwnFile) {
   }
   EXPECT_NE(box.Read("site one_spectra.txt"), box.Read("site two_spectra.txt"));
   EXPECT_FALSE(box.Has("site_spectra.txt"));
-  ExpectUnchanged(box, before);
+  EXPECT_EQ(box.Changed(before), std::vector<std::string>{});
 }
 
 // ------------------------------------------------------------------ one batch run, one set of outputs per data set
@@ -193,21 +175,21 @@ TEST(BatchOutputs, TwoDataFilesWhoseOutputsShareAStemEndTheRunBeforeAnythingIsWr
   PutData(box, "synth12.rwl", "a/site.rwl");
   PutData(box, "ca533.rwl", "b/site.rwl");
   box.Put("sites.lst", "a/site.rwl\nb/site.rwl\n");
-  const auto before = Snapshot(box);
+  const auto before = box.Snapshot();
   const e2e::Result r = box.Run(e2e::KestraneBatch(), ThenDefaults({"sites.lst"}));
   EXPECT_EQ(r.status, 1);
   EXPECT_TRUE(r.screen.ends_with("\n Data files a/site.rwl and b/site.rwl would both write their outputs under the "
                                  "stem site: each would replace the other's files.\n" +
                                  kBatchAbnormal))
       << Tail(r.screen);
-  EXPECT_EQ(Snapshot(box), before);  // nothing written, no cumulative file made
+  EXPECT_EQ(box.Snapshot(), before);  // nothing written, no cumulative file made
 }
 
 TEST(BatchOutputs, TheSameDataFileListedTwiceIsRunTwice) {
   e2e::Sandbox box;
   box.CopyData("synth12.rwl", "site.rwl");
   box.Put("sites.lst", "site.rwl\n./site.rwl\n");
-  const auto before = Snapshot(box);
+  const auto before = box.Snapshot();
   const e2e::Result r = box.Run(e2e::KestraneBatch(), ThenDefaults({"sites.lst"}), 120);
   ASSERT_EQ(r.status, 0) << Tail(r.screen);
   EXPECT_TRUE(Has(r.screen, " Data set number   2 being processed: ./site.rwl"));
@@ -216,7 +198,7 @@ TEST(BatchOutputs, TheSameDataFileListedTwiceIsRunTwice) {
   std::string block;
   for (std::size_t k = 0; k < lines.size() / 4; ++k) block += lines[k] + "\n";
   EXPECT_EQ(box.Read("STD_Crns.txt"), block + block);
-  ExpectUnchanged(box, before);
+  EXPECT_EQ(box.Changed(before), std::vector<std::string>{});
 }
 
 }  // namespace

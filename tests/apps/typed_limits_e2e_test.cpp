@@ -18,6 +18,8 @@
 
 namespace {
 
+using e2e::ThenDefaults;
+
 using e2e::kBatchFinished;
 using e2e::kFinished;
 using test_support::Count;
@@ -37,11 +39,6 @@ bool HasAsteriskField(const std::string& report) {
   return false;
 }
 
-// `answers`, then the default of every later question and plot menu.
-std::vector<std::string> ThenDefaults(std::vector<std::string> answers) {
-  answers.insert(answers.end(), 2000, "");
-  return answers;
-}
 
 // `n` empty answers (plot menus and questions taken at their defaults).
 std::vector<std::string> Defaults(int n) { return std::vector<std::string>(static_cast<std::size_t>(n), ""); }

@@ -31,6 +31,28 @@ std::string Quote(const std::string& s) {
 
 void Sandbox::CopyData(const std::string& data_name, const std::string& name) const { Put(name, ReadData(data_name)); }
 
+std::map<std::string, std::string> Sandbox::Snapshot() const {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir())) {
+    const std::string name = std::filesystem::relative(entry.path(), dir()).string();
+    if (entry.is_regular_file()) files[name] = Read(name);
+  }
+  return files;
+}
+
+std::vector<std::string> Sandbox::Changed(const std::map<std::string, std::string>& before) const {
+  std::vector<std::string> changed;
+  for (const auto& [name, bytes] : before) {
+    if (!Has(name) || Read(name) != bytes) changed.push_back(name);
+  }
+  return changed;
+}
+
+std::vector<std::string> ThenDefaults(std::vector<std::string> answers) {
+  answers.insert(answers.end(), 3000, "");
+  return answers;
+}
+
 // Runs `command` through the shell; the status of the shell and the largest
 // resident size of it and the programs it waited for.
 int RunShell(const std::string& command, long& max_rss_kb) {

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,12 @@ class Sandbox {
   }
 
   bool Has(const std::string& name) const { return dir_.Has(name); }
+  // Every regular file in the folder and its subfolders (links followed),
+  // by its path inside the folder, with its bytes.
+  std::map<std::string, std::string> Snapshot() const;
+  // The files of a snapshot that are not now as they were then (changed or
+  // gone), by name; empty when every one is as it was.
+  std::vector<std::string> Changed(const std::map<std::string, std::string>& before) const;
   std::string Read(const std::string& name) const { return dir_.Read(name); }
   // Names of the files in the folder, sorted.
   std::vector<std::string> Files() const { return dir_.Files(); }
@@ -69,6 +76,9 @@ class Sandbox {
  private:
   test_support::TempDir dir_;
 };
+
+// `answers`, then Return at every later question and plot menu.
+std::vector<std::string> ThenDefaults(std::vector<std::string> answers);
 
 // The interactive program as built.
 inline const char* Kestrane() { return KESTRANE_BIN; }

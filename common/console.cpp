@@ -278,11 +278,13 @@ void Dialog::AbnormalEnd() { End(false); }
 
 void Dialog::Stop(ExitStatus status, std::string_view last_line) {
   if (!last_line.empty()) Screen(last_line);
-  // A run that has left a file incomplete cannot end normally, also when
-  // "/" ends it early: the files are listed and the end is abnormal.
-  if (status == ExitStatus::kNormal) EndIfIncomplete();
-  // A normal end leaves no file that lost a record unreported.
-  if (status == ExitStatus::kNormal) CloseOutputsOrStop();
+  if (status == ExitStatus::kNormal) {
+    // A run that has left a file incomplete cannot end normally, also when
+    // "/" ends it early: the files are listed and the end is abnormal.
+    EndIfIncomplete();
+    // A normal end leaves no file that lost a record unreported.
+    CloseOutputsOrStop();
+  }
   console_.Flush();
   units_.CloseAll();
   throw ProgramStop{static_cast<int>(status)};

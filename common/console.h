@@ -93,10 +93,11 @@ struct Verbatim {
 };
 
 // One typed answer as every question of the dialogue takes it: the line
-// without its leading blanks, cut or padded to the answer's length. Only a
-// wholly blank line takes the question's default.
+// without its leading blanks, cut or padded to the answer's length (a file
+// name: whole, without its trailing blanks). Only a wholly blank line takes
+// the question's default.
 struct TypedAnswer {
-  std::string text;    // left-justified, `length` characters (a name: as typed, whole)
+  std::string text;    // left-justified
   bool blank = false;  // the whole line was blank
   char first() const { return text.empty() ? ' ' : text[0]; }
 };

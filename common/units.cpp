@@ -174,9 +174,8 @@ std::string Units::WhyInUse(const std::string& name, Claim claim) const {
   constexpr const char* kReads = "a file this run reads";
   const bool page = claim == Claim::kWrite;
   if (const std::optional<FileId> id = IdentityOf(name)) {
-    for (const KnownFile& p : protected_) {
-      if (page && p.id == *id) return reason(p.name, kReads);
-    }
+    const auto read = std::ranges::find(protected_, *id, &KnownFile::id);
+    if (page && read != protected_.end()) return reason(read->name, kReads);
     for (const auto& [number, unit] : units_) {
       if (unit->id_ != id || (!page && unit->reading())) continue;
       return reason(unit->name_, unit->reading() ? kReads : "a file this run is writing");

@@ -131,8 +131,8 @@ void rdcols(common::Dialog& dialog, int LUN, common::SeriesMatrix& SERMAT, std::
   }
   NS = 0;
   if (columns < 2 || columns > common::MAXSER) {
-    dialog.Screen("");
-    dialog.Screen(" " + ColumnCountMessage(columns));
+    Refusal(dialog,
+            {ColumnCountMessage(columns), "Count the file's columns, the year column included, and read it again."});
     FillWholeSetRow(IYTAB, 0);
     return;
   }
@@ -150,9 +150,10 @@ void rdcols(common::Dialog& dialog, int LUN, common::SeriesMatrix& SERMAT, std::
 
   std::optional<std::vector<std::string>> items = NextItems(*unit);
   if (!items || static_cast<int>(items->size()) < columns) {
-    dialog.Screen("");
-    dialog.Screen(" rdcols: the header line holds " + std::to_string(items ? items->size() : 0) + " names; " +
-                  std::to_string(columns) + " columns (the year heading and one name per series) expected.");
+    Refusal(dialog, {"rdcols: the header line holds " + std::to_string(items ? items->size() : 0) + " names; " +
+                         std::to_string(columns) + " columns (the year heading and one name per series) expected.",
+                     "Check the number of columns and of header lines to skip (the identifier line is not one of "
+                     "them), and read the file again."});
     FillWholeSetRow(IYTAB, 0);
     return;
   }

@@ -140,6 +140,8 @@ TEST(ReadDataSet, RealFilePastTheSpanLimitIsRefused) {
   const e2e::Result r = box.Run(e2e::Kestrane(), {"data.rwl", "1", "", "q"});
   EXPECT_EQ(r.status, 1);
   EXPECT_TRUE(Has(r.screen, "\n The data set spans 7418 years (-5407 to 2010): the limit is 6001 years.\n"
+                            " Cut the file to 6001 years (say -3990 to 2010) and read it again: the menu that "
+                            "truncates comes after the read.\n"
                             "\n Input data not read in successfully\n"))
       << r.screen.substr(r.screen.size() > 3000 ? r.screen.size() - 3000 : 0);
   EXPECT_TRUE(Has(r.screen, kTryAgain + "\n Program Terminating\n"));

@@ -30,6 +30,11 @@ void Unit::Rewind() {
   at_end_ = false;
 }
 
+void Unit::Seek(Position position) {
+  next_ = std::min(position.next, records_.size());
+  at_end_ = position.at_end;
+}
+
 namespace {
 
 // errno after a failed call, never 0.

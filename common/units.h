@@ -56,6 +56,14 @@ class Unit : public fmt::RecordSource {
   // Steps back one record; after end of file the unit stays at end of file.
   void Backspace();
   void Rewind();
+  // Where a unit open for reading stands, to come back to with Seek after
+  // reading ahead over any number of records, the end of the file included.
+  struct Position {
+    std::size_t next = 0;  // records read before it (the line number of the record last read)
+    bool at_end = false;
+  };
+  Position Tell() const { return {next_, at_end_}; }
+  void Seek(Position position);
   // Writes one record (a '\n' is added). The first failed write is kept
   // (write_error()); the records after it are not written.
   void WriteLine(std::string_view text);

@@ -49,6 +49,34 @@ std::string SeriesLine(const std::string& id, int series) {
   return "        Series: " + common::Fixed(id, 8) + " Number: " + common::fmt::Print("(i5)", series);
 }
 
+// The year of the next row that holds any item, if it reads as one; the
+// unit comes back to where it stood.
+std::optional<int> FirstRowYear(common::Unit& unit) {
+  const common::Unit::Position start = unit.Tell();
+  std::optional<int> year;
+  if (std::optional<std::vector<std::string>> row = NextItems(unit)) {
+    year = common::FreeIntItem(row->front().substr(0, 8));
+  }
+  unit.Seek(start);
+  return year;
+}
+
+// Whether the identifier line read looks like a data row: its first item is
+// the year before the first row's, or it reads as a row of data, a year and
+// then numbers or the missing value in the series' columns.
+template <typename Missing>
+bool LooksLikeDataRow(const std::vector<std::string>& header, std::optional<int> first_row_year, int columns,
+                      Missing&& missing) {
+  const std::optional<int> year = common::FreeIntItem(header.front().substr(0, 8));
+  if (!year) return false;
+  if (first_row_year && static_cast<long long>(*year) + 1 == *first_row_year) return true;
+  for (std::size_t c = 1; c < static_cast<std::size_t>(columns); ++c) {
+    const std::string cell = header[c].substr(0, 8);
+    if (!missing(cell) && !RealValue(cell)) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 void Rd1col(common::Dialog& dialog, int LUN, common::SeriesMatrix& SERMAT, std::vector<std::string>& SERID,
@@ -131,8 +159,8 @@ void rdcols(common::Dialog& dialog, int LUN, common::SeriesMatrix& SERMAT, std::
   }
   NS = 0;
   if (columns < 2 || columns > common::MAXSER) {
-    dialog.Screen("");
-    dialog.Screen(" " + ColumnCountMessage(columns));
+    Refusal(dialog,
+            {ColumnCountMessage(columns), "Count the file's columns, the year column included, and read it again."});
     FillWholeSetRow(IYTAB, 0);
     return;
   }
@@ -150,14 +178,23 @@ void rdcols(common::Dialog& dialog, int LUN, common::SeriesMatrix& SERMAT, std::
 
   std::optional<std::vector<std::string>> items = NextItems(*unit);
   if (!items || static_cast<int>(items->size()) < columns) {
-    dialog.Screen("");
-    dialog.Screen(" rdcols: the header line holds " + std::to_string(items ? items->size() : 0) + " names; " +
-                  std::to_string(columns) + " columns (the year heading and one name per series) expected.");
+    Refusal(dialog, {"rdcols: the header line holds " + std::to_string(items ? items->size() : 0) + " names; " +
+                         std::to_string(columns) + " columns (the year heading and one name per series) expected.",
+                     "Check the number of columns and of header lines to skip (the identifier line is not one of "
+                     "them), and read the file again."});
     FillWholeSetRow(IYTAB, 0);
     return;
   }
   for (int i = 1; i <= series_count; ++i) {
     SERID[static_cast<std::size_t>(i)] = common::Fixed((*items)[static_cast<std::size_t>(i)], 8);
+  }
+  // The identifier line counted among the header lines to skip leaves the
+  // first data row to be read as the identifiers: named, and read on.
+  const std::size_t identifier_line = unit->Tell().next;
+  if (LooksLikeDataRow(*items, FirstRowYear(*unit), columns, missing)) {
+    dialog.Screen("");
+    dialog.Screen(" Warning: the identifier line read (line " + std::to_string(identifier_line) +
+                  ") looks like a data row: is it counted among the header lines?");
   }
 
   // Row of the file at which each series has its first value (0: none yet),

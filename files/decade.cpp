@@ -22,6 +22,8 @@ namespace fmt = common::fmt;
 
 constexpr int kMaxBadRecords = 25;
 
+constexpr const char* kMendLineStep = "Mend that line and read the file again.";
+
 // x times 1000, rounded half away from zero; values beyond the integers
 // (or not numbers) become a number no field can hold, so they print as
 // asterisks instead of being undefined.
@@ -100,6 +102,18 @@ class SeriesReader {
   std::optional<int> value_999_year_;
   std::string value_999_line_;
 
+  // What follows a line that a ring-width 999 may end: the series' own
+  // next line (the 999 is a value), a line that would be its next line but
+  // for its year or its identifier while the lines from it on are closed
+  // by -9999 (the 999 is a value and that line is damaged), or anything
+  // else (the 999 ends the series).
+  enum class After999 { kEnds, kGoesOn, kOtherYear, kOtherIdentifier };
+  struct AfterLine {
+    After999 what = After999::kEnds;
+    std::string record;  // the damaged line
+    DecadeLine line;
+  };
+
   RwlResult EndOfFile();
   RwlResult NoEndMarker();
   RwlResult HeaderSeries();
@@ -107,12 +121,16 @@ class SeriesReader {
   std::optional<RwlResult> TakeLine(std::string_view record, const DecadeLine& line);
   bool SameIdentifier(const DecadeLine& line) const;
   void WarnOnOtherIdentifier(const DecadeLine& line);
-  bool GoesOnAfterLine();
+  AfterLine LookAfterLine();
+  bool ClosedByMinus9999(DecadeLine line);
   std::optional<RwlResult> TakeValues(std::string_view record, const DecadeLine& line, int end_slot);
+  RwlResult RefuseAfter999(const AfterLine& after, int year_of_999_line);
   RwlResult RefuseValue999();
   RwlResult Finish();
-  RwlResult Refuse(const std::string& why);
-  RwlResult RefuseLine(const std::string& why, std::string_view record);
+  RwlResult Refuse(std::initializer_list<std::string> lines);
+  RwlResult RefuseLine(const std::string& why, std::string_view record, const std::string& next_step);
+  std::string OtherYearMessage(int year) const;
+  std::string MissingLineStep(bool identifier) const;
   void Echo(std::string_view text);
 };
 
@@ -145,7 +163,7 @@ RwlResult SeriesReader::Read() {
       // Inside a series every line is a data line: one that does not read
       // would leave the rest of the series in the wrong years.
       return RefuseLine("this line does not read as the line of " + std::to_string(next_year_) + " that should follow:",
-                        *record);
+                        *record, kMendLineStep);
     } else {
       done = TitleLine(*record);
     }
@@ -166,6 +184,7 @@ RwlResult SeriesReader::NoEndMarker() {
     dialog_.Screen("");
     dialog_.Screen(" WARNING: series " + std::string(common::TrimRight(ID_)) +
                    " has no end marker at the end of the file; it is left out.");
+    dialog_.Screen(" To have it read, add -9999 (999 in hundredths) after its last value and read the file again.");
   }
   return EndOfFile();
 }
@@ -217,34 +236,36 @@ std::optional<RwlResult> SeriesReader::TakeLine(std::string_view record, const D
   // year among them: such a line is refused, with the line shown, before
   // its year is looked at.
   auto misaligned = [&] {
-    return RefuseLine("the numbers of this line are not right-justified in their columns:", record);
+    return RefuseLine("the numbers of this line are not right-justified in their columns:", record,
+                      "Mend that line and any laid out like it, each number ending in its field's last column; then "
+                      "read the file again.");
   };
   int end_slot = lines_->EndSlot(line);
   if (!lines_->Aligned(line, end_slot > 0 ? end_slot : line.last_slot)) return misaligned();
   if (first_line_) {
     IYR1_ = line.year;
-    if (!YearWithinLimits(IYR1_)) return Refuse(SeriesYearMessage(ID_, IYR1_, false));
+    if (!YearWithinLimits(IYR1_)) return Refuse({SeriesYearMessage(ID_, IYR1_, false), kSeriesYearsStep});
     first_id_width_ = std::min(line.id.size(), IdColumns(IYR1_, chronology_));
     next_year_ = NextLineYear(IYR1_, chronology_, true);
     first_line_ = false;
   } else {
     // Each line carries the next decade: a line missing, repeated or out
     // of order would shift the values after it into other years.
-    if (line.year != next_year_) {
-      return RefuseLine("this line is for " + std::to_string(line.year) + " where the line of " +
-                            std::to_string(next_year_) + " should follow:",
-                        record);
-    }
+    if (line.year != next_year_) return RefuseLine(OtherYearMessage(line.year), record, MissingLineStep(false));
     next_year_ += 10;
     WarnOnOtherIdentifier(line);
   }
   // A ring-width 999 with nothing but 999 or blanks after it on its line
   // ends the series unless the series' next line follows: then it is a
   // value, and so are the 999s after it.
-  if (end_slot > 0 && !chronology_ && line.value[static_cast<std::size_t>(end_slot - 1)] != common::kRwlEnd &&
-      GoesOnAfterLine()) {
-    end_slot = 0;
-    if (!lines_->Aligned(line, line.last_slot)) return misaligned();
+  if (end_slot > 0 && !chronology_ && line.value[static_cast<std::size_t>(end_slot - 1)] != common::kRwlEnd) {
+    const AfterLine after = LookAfterLine();
+    if (after.what == After999::kGoesOn) {
+      end_slot = 0;
+      if (!lines_->Aligned(line, line.last_slot)) return misaligned();
+    } else if (after.what != After999::kEnds) {
+      return RefuseAfter999(after, line.year);
+    }
   }
   return TakeValues(record, line, end_slot);
 }
@@ -271,25 +292,58 @@ void SeriesReader::WarnOnOtherIdentifier(const DecadeLine& line) {
   dialog_.Screen(" WARNING: series " + std::string(common::TrimRight(ID_)) + " runs on into lines of " +
                  std::string(common::TrimRight(line.id)) + " (year " + std::to_string(line.year) +
                  "): an end marker is missing.");
+  dialog_.Screen(" End the series with -9999 (999 in hundredths) before those lines, or mend their identifier, "
+                 "and read the file again.");
 }
 
-// Whether the series goes on after the line just read: the next data line
-// carries its identifier and the next decade. The records looked at are
-// stepped back over (at the end of the file only skipped records were
-// passed).
-bool SeriesReader::GoesOnAfterLine() {
-  int taken = 0;
-  bool goes_on = false;
+// What follows the line just read, whose last items are a 999 and nothing
+// but 999s or blanks (see After999). The series goes on when the next data
+// line carries its identifier and the next decade. A line that carries its
+// identifier and another decade year, or the next decade under another
+// identifier, is a damaged line of the series when the lines from it on
+// are closed by -9999, since only a series in thousandths holds a 999 as a
+// value; otherwise it starts the next series (a series may repeat an
+// identifier, and one in hundredths ends at its 999). The reader comes back
+// to where it stood.
+SeriesReader::AfterLine SeriesReader::LookAfterLine() {
+  const common::Unit::Position start = lines_->Tell();
+  AfterLine after;
   while (std::optional<std::string> record = lines_->NextRecord()) {
-    ++taken;
     if (DecadeLineReader::StartsHeaderSeries(*record)) break;
     if (lines_->Skipped(*record)) continue;
     const std::optional<DecadeLine> next = lines_->Read(*record, next_year_);
-    goes_on = next && next->year == next_year_ && SameIdentifier(*next);
+    if (!next) break;
+    const bool same = SameIdentifier(*next);
+    if (same && next->year == next_year_) {
+      after.what = After999::kGoesOn;
+    } else if (((same && next->year % 10 == 0) || (!same && next->year == next_year_)) && ClosedByMinus9999(*next)) {
+      after.what = same ? After999::kOtherYear : After999::kOtherIdentifier;
+      after.record = *record;
+      after.line = *next;
+    }
     break;
   }
-  for (; taken > 0; --taken) lines_->Backspace();
-  return goes_on;
+  lines_->Seek(start);
+  return after;
+}
+
+// Whether the data lines from `line` on reach -9999 before any other end
+// (a 999 that ends a line, a line that does not read, a header-and-format
+// series, the end of the file). Reads ahead without coming back.
+bool SeriesReader::ClosedByMinus9999(DecadeLine line) {
+  for (;;) {
+    if (const int end = lines_->EndSlot(line); end > 0) {
+      return line.value[static_cast<std::size_t>(end - 1)] == common::kRwlEnd;
+    }
+    std::optional<std::string> record = lines_->NextRecord();
+    while (record && !DecadeLineReader::StartsHeaderSeries(*record) && lines_->Skipped(*record)) {
+      record = lines_->NextRecord();
+    }
+    if (!record || DecadeLineReader::StartsHeaderSeries(*record)) return false;
+    const std::optional<DecadeLine> next = lines_->Read(*record, line.year + 10);
+    if (!next) return false;
+    line = *next;
+  }
 }
 
 // The values of the line's slots up to `end_slot` (0: all of them), which
@@ -314,7 +368,7 @@ std::optional<RwlResult> SeriesReader::TakeValues(std::string_view record, const
       value_999_line_ = std::string(record);
     }
     if (static_cast<std::size_t>(N_) >= room_) {
-      return Refuse(SeriesValuesMessage(ID_, static_cast<int>(room_)));
+      return Refuse({SeriesValuesMessage(ID_, static_cast<int>(room_)), kSeriesValuesStep});
     }
     X_[static_cast<std::size_t>(N_)] = static_cast<float>(v) * (chronology_ ? 0.001f : 0.01f);
     if (chronology_ && keep_depths_ && static_cast<std::size_t>(N_) < NDEP_.size()) {
@@ -328,8 +382,24 @@ std::optional<RwlResult> SeriesReader::TakeValues(std::string_view record, const
 
 RwlResult SeriesReader::Finish() {
   const long long last = static_cast<long long>(IYR1_) + N_ - 1;
-  if (N_ > 0 && !YearWithinLimits(last)) return Refuse(SeriesYearMessage(ID_, last, true));
+  if (N_ > 0 && !YearWithinLimits(last)) return Refuse({SeriesYearMessage(ID_, last, true), kSeriesYearsStep});
   return N_ >= 1 ? RwlResult::kDone : RwlResult::kNoSeries;
+}
+
+// A series whose 999 at the end of a line is a value (the lines after it
+// are closed by -9999) while the line after it is not the series' next
+// line: refused as a line out of sequence, with that line shown.
+RwlResult SeriesReader::RefuseAfter999(const AfterLine& after, int year_of_999_line) {
+  const bool other_year = after.what == After999::kOtherYear;
+  const std::string why = other_year ? OtherYearMessage(after.line.year)
+                                     : "this line carries the identifier " +
+                                           std::string(common::TrimRight(after.line.id)) + " where the line of " +
+                                           std::to_string(next_year_) + " should follow:";
+  return Refuse({"Series " + std::string(common::TrimRight(ID_)) + ": " + why,
+                 std::string(common::TrimRight(after.record)),
+                 "The 999 that ends the line of " + std::to_string(year_of_999_line) +
+                     " is a value (0.999 mm), as the lines after it are closed by -9999.",
+                 MissingLineStep(!other_year)});
 }
 
 // A series that went on after a 999 but was not closed by -9999: neither
@@ -337,22 +407,36 @@ RwlResult SeriesReader::Finish() {
 RwlResult SeriesReader::RefuseValue999() {
   return RefuseLine("999 ends this series in year " + std::to_string(*value_999_year_) +
                         ", but the series goes on after it:",
-                    value_999_line_);
+                    value_999_line_,
+                    "If 999 is a value (0.999 mm), close the series with -9999 (a series in hundredths cannot hold "
+                    "it), and read the file again.");
 }
 
-// A refused series: the message, no values.
-RwlResult SeriesReader::Refuse(const std::string& why) {
-  dialog_.Screen("");
-  dialog_.Screen(" " + why);
+// "this line is for <year> where the line of <next decade> should follow:"
+std::string SeriesReader::OtherYearMessage(int year) const {
+  return "this line is for " + std::to_string(year) + " where the line of " + std::to_string(next_year_) +
+         " should follow:";
+}
+
+// The last line of a refusal for a line out of sequence: mend it (its
+// identifier when `identifier`), or add the line missing before it.
+std::string SeriesReader::MissingLineStep(bool identifier) const {
+  return std::string(identifier ? "Mend that line's identifier" : "Mend that line") + ", or add the line of " +
+         std::to_string(next_year_) + " missing before it, and read the file again.";
+}
+
+// A refused series: its lines (the last names what to do), no values.
+RwlResult SeriesReader::Refuse(std::initializer_list<std::string> lines) {
+  Refusal(dialog_, lines);
   N_ = 0;
   return RwlResult::kRefused;
 }
 
-// A series refused for one of its lines: "Series ID: why" and the line.
-RwlResult SeriesReader::RefuseLine(const std::string& why, std::string_view record) {
-  const RwlResult refused = Refuse("Series " + std::string(common::TrimRight(ID_)) + ": " + why);
-  dialog_.Screen(" " + std::string(common::TrimRight(record)));
-  return refused;
+// A series refused for one of its lines: "Series ID: why", the line and
+// what to do.
+RwlResult SeriesReader::RefuseLine(const std::string& why, std::string_view record, const std::string& next_step) {
+  return Refuse({"Series " + std::string(common::TrimRight(ID_)) + ": " + why,
+                 std::string(common::TrimRight(record)), next_step});
 }
 
 void SeriesReader::Echo(std::string_view text) {

@@ -69,6 +69,9 @@ class DecadeLineReader {
   std::optional<std::string> NextRecord();
   // Steps back over the record last handed out.
   void Backspace() { unit_.Backspace(); }
+  // Where the reader stands, to come back to after reading ahead.
+  common::Unit::Position Tell() const { return unit_.Tell(); }
+  void Seek(common::Unit::Position position) { unit_.Seek(position); }
 
   // A header-and-format series announces itself with "#" in column 80.
   static bool StartsHeaderSeries(std::string_view record);

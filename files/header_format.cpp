@@ -56,16 +56,19 @@ void datar(common::Dialog& dialog, std::string& LINE, int& N, std::span<float> X
                                                                                   : X.size()));
   if (count < 1) {
     dialog.Screen(" Series " + id + ": its header gives no values.");
+    dialog.Screen(" Mend the number of values in its header line, and read the file again.");
     N = 0;
     return;
   }
   if (count > room) {
     dialog.Screen(" " + SeriesValuesMessage(id, room));
+    dialog.Screen(std::string(" ") + kSeriesValuesStep);
     N = 0;
     return;
   }
   if (!YearWithinLimits(year) || !YearWithinLimits(static_cast<long long>(year) + count - 1)) {
     dialog.Screen(" " + SeriesYearsMessage(id));
+    dialog.Screen(std::string(" ") + kSeriesYearsStep);
     N = 0;
     return;
   }

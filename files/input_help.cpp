@@ -158,6 +158,7 @@ void ShowLayoutExample(common::Dialog& dialog, int layout) {
       dialog.Screen(" of columns in your file (e.g., 6 in the examples below)");
       dialog.Screen(" along with the sentinel value or character string used ");
       dialog.Screen(" as a spacer to keep the rows correctly aligned by year. ");
+      dialog.Screen(" The line of identifiers is not a header line: do not count it among the header lines to skip.");
       dialog.Screen("");
       dialog.Screen(" Example 1:  Sentinel = ******* ");
       dialog.Screen("");

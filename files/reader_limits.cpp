@@ -17,6 +17,11 @@ std::string YearRange() { return std::to_string(kFirstYearLimit) + " to " + std:
 
 }  // namespace
 
+void Refusal(common::Dialog& dialog, std::initializer_list<std::string> lines) {
+  dialog.Screen("");
+  for (const std::string& line : lines) dialog.Screen(" " + line);
+}
+
 bool YearWithinLimits(long long year) { return year >= kFirstYearLimit && year <= kLastYearLimit; }
 
 std::string SeriesYearMessage(std::string_view id, long long year, bool end) {
@@ -41,27 +46,27 @@ std::string ColumnCountMessage(int columns) {
 bool SeriesFitsStorage(common::Dialog& dialog, int series, const std::string& id, int first_year, int count) {
   const std::string name = "Series " + std::string(common::TrimRight(id)) + " (number " + std::to_string(series) + ")";
   if (series > common::kMaxSeriesInSet) {
-    dialog.Screen("");
-    dialog.Screen(" More than " + std::to_string(common::kMaxSeriesInSet) + " series in the data file: the limit is " +
-                  std::to_string(common::kMaxSeriesInSet) + " series.");
+    const std::string limit = std::to_string(common::kMaxSeriesInSet);
+    Refusal(dialog, {"More than " + limit + " series in the data file: the limit is " + limit + " series.",
+                     "Split the file into data sets of at most " + limit + " series, and read each on its own."});
     return false;
   }
   if (count > common::MAXYRS) {
-    dialog.Screen("");
-    dialog.Screen(" " + name + " has more than " + std::to_string(common::MAXYRS) + " values: the limit is " +
-                  std::to_string(common::MAXYRS) + " values per series.");
+    Refusal(dialog, {name + " has more than " + std::to_string(common::MAXYRS) + " values: the limit is " +
+                         std::to_string(common::MAXYRS) + " values per series.",
+                     kSeriesValuesStep});
     return false;
   }
   if (count < 1) {
-    dialog.Screen("");
-    dialog.Screen(" " + name + " has no values.");
+    Refusal(dialog,
+            {name + " has no values.", "Give the series its values or leave it out of the file, and read it again."});
     return false;
   }
   const long long last_year = static_cast<long long>(first_year) + count - 1;
   if (!YearWithinLimits(first_year) || !YearWithinLimits(last_year)) {
-    dialog.Screen("");
-    dialog.Screen(" " + name + " runs from " + std::to_string(first_year) + " to " + std::to_string(last_year) +
-                  ": years must lie within " + YearRange() + ".");
+    Refusal(dialog, {name + " runs from " + std::to_string(first_year) + " to " + std::to_string(last_year) +
+                         ": years must lie within " + YearRange() + ".",
+                     kSeriesYearsStep});
     return false;
   }
   return true;
@@ -88,17 +93,22 @@ void FillWholeSetRow(common::YearTable& IYTAB, int NS) {
 bool CloseDataSet(common::Dialog& dialog, common::YearTable& IYTAB, int NS) {
   FillWholeSetRow(IYTAB, NS);
   if (NS < 1) {
-    dialog.Screen("");
-    dialog.Screen(" No series were found in the data file.");
+    Refusal(dialog, {"No series were found in the data file.",
+                     "Check the layout chosen at the input data format menu (0 shows an example of each), and read "
+                     "the file again."});
     return false;
   }
   const int first = IYTAB.IFY(NS + 1);
   const int last = IYTAB.ILY(NS + 1);
   const int span = IYTAB.Span(NS + 1);
   if (span > common::MAXYRS) {
-    dialog.Screen("");
-    dialog.Screen(" The data set spans " + std::to_string(span) + " years (" + std::to_string(first) +
-                  " to " + std::to_string(last) + "): the limit is " + std::to_string(common::MAXYRS) + " years.");
+    // The series processing menu, which truncates a data set, comes only
+    // after the read: the file itself must be cut.
+    Refusal(dialog, {"The data set spans " + std::to_string(span) + " years (" + std::to_string(first) + " to " +
+                         std::to_string(last) + "): the limit is " + std::to_string(common::MAXYRS) + " years.",
+                     "Cut the file to " + std::to_string(common::MAXYRS) + " years (say " +
+                         std::to_string(last - common::MAXYRS + 1) + " to " + std::to_string(last) +
+                         ") and read it again: the menu that truncates comes after the read."});
     return false;
   }
   return true;

@@ -3,6 +3,7 @@
 // messages that name them.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -10,6 +11,10 @@
 #include "common/storage.h"
 
 namespace files {
+
+// Shows a refusal of a data file or of one of its series: an empty line,
+// then its lines, the last one naming what the user does next.
+void Refusal(common::Dialog& dialog, std::initializer_list<std::string> lines);
 
 // Whether a calendar year lies within -9999..9999.
 bool YearWithinLimits(long long year);
@@ -23,6 +28,11 @@ std::string SeriesYearsMessage(std::string_view id);
 std::string SeriesValuesMessage(std::string_view id, int room);
 // "rdcols: <columns> columns: a file holds the year column and 1 to 3000 series columns."
 std::string ColumnCountMessage(int columns);
+
+// The last lines of the refusals of a series by the limits above: what the
+// user does next.
+inline constexpr const char* kSeriesYearsStep = "Mend the series' years in the file, and read it again.";
+inline constexpr const char* kSeriesValuesStep = "Shorten the series in the file to the limit, and read it again.";
 
 // Checks one series read into slot `series` against the storage limits:
 // at most 3000 series, 1..6001 values, years within -9999..9999. On a

@@ -138,6 +138,14 @@ void CoverageTest(common::Dialog& dialog, const common::YearTable& IYTAB, int NS
     }
   }
   dialog.Screen(" A chronology needs at least one series in every year of the data set.");
+  // Keeping the series that start before the first gap, or those that start
+  // after the last one, leaves no gap (a series is never cut by one);
+  // truncating would stop at the first series wholly on the other side.
+  const bool one = gaps.size() == 1;
+  dialog.Screen(" At the series processing menu keep the series before the " +
+                std::string(one ? "gap" : "first gap") + " (3, year " + std::to_string(gaps.front().first) +
+                ") or after " + (one ? "it" : "the last") + " (4, year " + std::to_string(gaps.back().last + 1) +
+                ").");
   dialog.AbnormalEnd();
 }
 

@@ -172,26 +172,69 @@ std::string OverYearLimit() {
   return test_support::DecadeSeries("EARLY", -4000, 30) + test_support::DecadeSeries("LATE", 1972, 30);
 }
 
+// Series A1 with 0.999 mm as the last value of its line of 1910 and then a
+// damaged line, `line_1920` standing for its line of 1920 (empty: the line
+// is missing), followed by three whole series of 1900-1939, 0.4 to 1.6 mm.
+std::string DamagedAfter999(const std::string& line_1920) {
+  auto widths = [](int year) { return 400 + (year * 37) % 1201; };
+  return "A1      1900   887  1514   667  1157  1370  1589   534   426  1360   931\n"
+         "A1      1910  1528   879   792  1363  1507  1525  1375  1213   708   999\n" +
+         line_1920 +
+         "A1      1930  1368  1193  1274  1208  1581  1310   674  1148   599   473\n"
+         "A1      1940 -9999\n" +
+         test_support::DecadeSeries("B1", 1900, 40, widths) + test_support::DecadeSeries("C1", 1900, 40, widths) +
+         test_support::DecadeSeries("D1", 1900, 40, widths);
+}
+
 std::vector<FailedRead> FailedReads() {
+  // The reader's refusal, its last line naming what to do, then the
+  // decade reader's warning.
   const std::string decade_failure =
       "\n WARNING: Fatal error reading data from input file.\n          Suggest checking file format and/or file type\n";
+  auto misaligned = [&](const std::string& id, const std::string& line) {
+    return "\n Series " + id + ": the numbers of this line are not right-justified in their columns:\n " + line +
+           "\n Mend that line and any laid out like it, each number ending in its field's last column; then read the "
+           "file again.\n" +
+           decade_failure;
+  };
+  auto over_span = [](const std::string& span, const std::string& kept) {
+    return "\n The data set spans " + span + ": the limit is 6001 years.\n Cut the file to 6001 years (say " + kept +
+           ") and read it again: the menu that truncates comes after the read.\n"
+           "\n Input data not read in successfully\n";
+  };
   return {
-      {"arge041.rwl", "arge041.rwl", "", decade_failure},
-      {"cana209.rwl", "cana209.rwl", "", decade_failure},
-      {"neth031.rwl", "neth031.rwl", "", decade_failure},
-      {"ca533swap.rwl", "", Ca533WithSwappedLines(), decade_failure},
-      {"ca535.rwl", "ca535.rwl", "",
-       "\n The data set spans 7980 years (-6000 to 1979): the limit is 6001 years.\n\n Input data not read in "
-       "successfully\n"},
-      {"swed334.rwl", "swed334.rwl", "",
-       "\n The data set spans 7418 years (-5407 to 2010): the limit is 6001 years.\n\n Input data not read in "
-       "successfully\n"},
-      {"span6002.rwl", "", OverYearLimit(),
-       "\n The data set spans 6002 years (-4000 to 2001): the limit is 6001 years.\n\n Input data not read in "
-       "successfully\n"},
+      {"arge041.rwl", "arge041.rwl", "",
+       misaligned("RH7A", "RH7A    1910   4291  065   834   507   416   427   602   757   562   442")},
+      {"cana209.rwl", "cana209.rwl", "",
+       misaligned("EGR108 1", "EGR108 1713   156   101   277   173   171   279   414")},
+      {"neth031.rwl", "neth031.rwl", "",
+       misaligned("ABGD544", "ABGD544 1942   633   477   217   465   551   312    222  222")},
+      {"ca533swap.rwl", "", Ca533WithSwappedLines(),
+       "\n Series CAM122: this line is for 1000 where the line of 1020 should follow:\n"
+       " CAM122  1000    24    17    22    30    32     9    16    26    21    23\n"
+       " Mend that line, or add the line of 1020 missing before it, and read the file again.\n" +
+           decade_failure},
+      // A 999 at the end of a line is a value in a series closed by -9999:
+      // the line after it must be the series' next one.
+      {"missing1920.rwl", "", DamagedAfter999(""),
+       "\n Series A1: this line is for 1930 where the line of 1920 should follow:\n"
+       " A1      1930  1368  1193  1274  1208  1581  1310   674  1148   599   473\n"
+       " The 999 that ends the line of 1910 is a value (0.999 mm), as the lines after it are closed by -9999.\n"
+       " Mend that line, or add the line of 1920 missing before it, and read the file again.\n" +
+           decade_failure},
+      {"typo1920.rwl", "",
+       DamagedAfter999("Al      1920  1042   511   940   834  1219   625   737  1106   958   903\n"),
+       "\n Series A1: this line carries the identifier Al where the line of 1920 should follow:\n"
+       " Al      1920  1042   511   940   834  1219   625   737  1106   958   903\n"
+       " The 999 that ends the line of 1910 is a value (0.999 mm), as the lines after it are closed by -9999.\n"
+       " Mend that line's identifier, or add the line of 1920 missing before it, and read the file again.\n" +
+           decade_failure},
+      {"ca535.rwl", "ca535.rwl", "", over_span("7980 years (-6000 to 1979)", "-4021 to 1979")},
+      {"swed334.rwl", "swed334.rwl", "", over_span("7418 years (-5407 to 2010)", "-3990 to 2010")},
+      {"span6002.rwl", "", OverYearLimit(), over_span("6002 years (-4000 to 2001)", "-3999 to 2001")},
       {"many.rwl", "", test_support::DecadeSet("M", 3001, 1901, 12),
-       "\n More than 3000 series in the data file: the limit is 3000 series.\n\n Input data not read in "
-       "successfully\n"},
+       "\n More than 3000 series in the data file: the limit is 3000 series.\n Split the file into data sets of at "
+       "most 3000 series, and read each on its own.\n\n Input data not read in successfully\n"},
   };
 }
 
@@ -268,7 +311,9 @@ std::string GappedSet() {
 
 const std::string kGapLines =
     "\n No series covers the years 1699 to 1710.\n No series covers the year 1806.\n"
-    " A chronology needs at least one series in every year of the data set.\n";
+    " A chronology needs at least one series in every year of the data set.\n"
+    " At the series processing menu keep the series before the first gap (3, year 1699) or after the last (4, "
+    "year 1807).\n";
 const std::string kGapReport = "\n NO SERIES COVERS THE YEARS 1699 TO 1710.\n NO SERIES COVERS THE YEAR 1806.\n";
 
 TEST(YearWithoutSeries, EndsTheInteractiveRunBeforeTheOptionQuestions) {
@@ -286,6 +331,27 @@ TEST(YearWithoutSeries, EndsTheInteractiveRunBeforeTheOptionQuestions) {
   EXPECT_EQ(box.Files(), (std::vector<std::string>{"gaps.rwl", "gaps_out_vKestrane_2019.txt"}));
 }
 
+TEST(YearWithoutSeries, TheSeriesProcessingNamedInTheLastLineLeavesNoGap) {
+  // The two answers the last line names: the series before the first gap
+  // (A1-A3, 1601-1698) or after the last one (C1, 1807-1900); the run goes
+  // on to the curve-fit options.
+  struct Case {
+    std::string option;
+    std::string year;
+    std::string kept;  // the censor's summary line
+  };
+  for (const Case& c : {Case{"3", "1699", " Max starting year series:        3  1601  1698    98"},
+                        Case{"4", "1807", " Min starting year series:        1  1807  1900    94"}}) {
+    e2e::Sandbox box;
+    box.Put("gaps.rwl", GappedSet());
+    const e2e::Result r = box.Run(e2e::Kestrane(), {"gaps.rwl", "1", "R", c.option, c.year});
+    EXPECT_EQ(r.status, 3) << Tail(r.screen);
+    EXPECT_TRUE(Has(r.screen, c.kept)) << Tail(r.screen);
+    EXPECT_FALSE(Has(r.screen, "No series covers"));
+    EXPECT_TRUE(Has(r.screen, "\n General Curve fit options:\n")) << Tail(r.screen);
+  }
+}
+
 TEST(YearWithoutSeries, LeftByCensoringIsFoundInTheCensoredSet) {
   // 1601-1700 and 1711-1810 joined by one short series of 1690-1720 alone;
   // keeping the series of 50 years or more leaves 1701-1710 without one.
@@ -299,7 +365,9 @@ TEST(YearWithoutSeries, LeftByCensoringIsFoundInTheCensoredSet) {
   EXPECT_EQ(r.status, 1);
   EXPECT_TRUE(r.screen.ends_with(" Series .ge. segment length:      4     4     4     4     4\n"
                                  "\n No series covers the years 1701 to 1710.\n"
-                                 " A chronology needs at least one series in every year of the data set.\n" +
+                                 " A chronology needs at least one series in every year of the data set.\n"
+                                 " At the series processing menu keep the series before the gap (3, year 1701) or "
+                                 "after it (4, year 1711).\n" +
                                  kAbnormal))
       << Tail(r.screen);
   EXPECT_TRUE(box.Read("joined_out_vKestrane_2019.txt").ends_with("\n NO SERIES COVERS THE YEARS 1701 TO 1710.\n"));

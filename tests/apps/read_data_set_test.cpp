@@ -79,6 +79,49 @@ TEST(ReadDataSet, MultipleColumnLayout) {
   ExpectSummary(box, r, "      3  1950  1953     4");
 }
 
+// The format help's first example of the layout: identifiers on the first
+// line. Counted among the header lines to skip, the identifier line leaves
+// the first data row to be read as the identifiers: a warning names the
+// line read, and the reading goes on.
+TEST(ReadDataSet, MultipleColumnsWithTheIdentifierLineCountedAsAHeaderLine) {
+  const std::string example =
+      " YEAR   HKTC01A  HKTC01B  HKTC01C  HKTC01D  HKTC25A\n"
+      " 1944    2.428  *******    1.947  *******  *******\n"
+      " 1945    1.208  *******    1.021  *******  *******\n"
+      " 1946    0.595    0.238    2.269  *******  *******\n"
+      " 1947    0.881    1.390    2.454  *******  *******\n"
+      " 1948    0.851    1.241    1.493  *******  *******\n"
+      " 1949    0.450    1.514    0.631    1.825  *******\n"
+      " 1950    1.295    2.223    1.210    2.003  *******\n"
+      " 1951    1.518    1.807    1.289    1.819    2.427\n"
+      " 1952    1.777    0.245    1.792    0.738    0.917\n";
+  const std::string sentinel_prompt = " pad the records [can not be spaces, if ******* enter *] : ";
+  struct Case {
+    std::string skip;
+    std::string warning;  // what follows the sentinel prompt
+    std::string numbers;  // the series summary
+  };
+  for (const Case& c : {Case{"0", "", "      5  1944  1952     9"},
+                        Case{"1",
+                             "\n Warning: the identifier line read (line 2) looks like a data row: is it counted "
+                             "among the header lines?\n",
+                             "      5  1945  1952     8"},
+                        Case{"2",
+                             "\n Warning: the identifier line read (line 3) looks like a data row: is it counted "
+                             "among the header lines?\n",
+                             "      5  1946  1952     7"}}) {
+    SCOPED_TRACE("skip " + c.skip);
+    e2e::Sandbox box;
+    box.Put("data.txt", example);
+    const e2e::Result r = box.Run(e2e::Kestrane(), {"data.txt", "4", c.skip, "6", "*"});
+    EXPECT_EQ(r.status, 3) << r.screen;
+    EXPECT_TRUE(Has(r.screen, sentinel_prompt + c.warning + "\n Input data read successfully\n")) << r.screen;
+    ExpectSummary(box, r, c.numbers);
+    EXPECT_FALSE(Has(box.Read(kReport), "Warning"));
+    EXPECT_EQ(box.Read("data.txt"), example);
+  }
+}
+
 TEST(ReadDataSet, NegativeValuesStopTheRun) {
   e2e::Sandbox box;
   box.Put("data.txt", "NEG01\n1900\n0.5\n-0.2\n0.0\nNEG02\n1900\n0.0\n");
@@ -140,6 +183,8 @@ TEST(ReadDataSet, RealFilePastTheSpanLimitIsRefused) {
   const e2e::Result r = box.Run(e2e::Kestrane(), {"data.rwl", "1", "", "q"});
   EXPECT_EQ(r.status, 1);
   EXPECT_TRUE(Has(r.screen, "\n The data set spans 7418 years (-5407 to 2010): the limit is 6001 years.\n"
+                            " Cut the file to 6001 years (say -3990 to 2010) and read it again: the menu that "
+                            "truncates comes after the read.\n"
                             "\n Input data not read in successfully\n"))
       << r.screen.substr(r.screen.size() > 3000 ? r.screen.size() - 3000 : 0);
   EXPECT_TRUE(Has(r.screen, kTryAgain + "\n Program Terminating\n"));

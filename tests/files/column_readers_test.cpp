@@ -154,6 +154,33 @@ TEST(Rdcols, EachSeriesTakesTheYearOfItsFirstValue) {
             " pad the records [can not be spaces, if ******* enter *] : *\n");
 }
 
+TEST(Rdcols, AnIdentifierLineThatLooksLikeADataRowIsNamedAndReadOn) {
+  struct Case {
+    std::string file;
+    std::string warning;  // "" for none
+  };
+  const std::string warning = "\n Warning: the identifier line read (line ";
+  const std::string question = ") looks like a data row: is it counted among the header lines?\n";
+  for (const Case& c : {
+           // identifiers that are numbers, under a heading for the years
+           Case{"yr 101 102\n1900 1.0 2.0\n", ""},
+           // a year, then numbers and the missing value (rows a decade apart)
+           Case{"1950 1.1 -9\n1960 1.2 0.5\n", warning + "1" + question},
+           // the year before the first row's, after an empty line
+           Case{"\n1899 id1 id2\n1900 1.0 2.0\n", warning + "2" + question},
+       }) {
+    InputRun run(c.file, {"3", "-9"});
+    int NS = -1, OKFLAG = -1;
+    auto& s = run.store();
+    files::rdcols(run.dialog(), common::kDataUnit, s.SERMAT, s.SERID, s.IYTAB, NS, OKFLAG);
+    EXPECT_EQ(OKFLAG, 1) << run.Transcript();
+    EXPECT_EQ(NS, 2);
+    const std::string sentinel = "enter *] : -9\n";
+    const std::string after_sentinel = run.Transcript().substr(run.Transcript().find(sentinel) + sentinel.size());
+    EXPECT_EQ(after_sentinel, c.warning) << c.file;
+  }
+}
+
 TEST(Rdcols, NumericSentinelAndCommas) {
   InputRun run("year,a,b\n1941,-9.9,0.5\n1942,1.25,0.75\n1943,2.0,-9.9\n", {"3", "-9.9"});
   int NS = -1, OKFLAG = -1;

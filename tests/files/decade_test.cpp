@@ -265,6 +265,50 @@ TEST_F(DecadeTest, A999ThatTheSeriesGoesOnAfterIsAValue) {
   EXPECT_EQ(console_.transcript().find("Series"), std::string::npos) << console_.transcript();
 }
 
+TEST_F(DecadeTest, A999EndingALineBeforeTheNextSeriesEndsItsSeries) {
+  // The line after such a 999 starts the next series, read as it stands:
+  // another identifier at the next decade, and a repeated identifier at
+  // another decade year, each closed by 999 (a file in hundredths); a
+  // repeated identifier starting in a year that no decade line carries,
+  // closed by -9999; and a last series without its end marker, whose lines
+  // run to the end of the file before the next call reads them.
+  ReadResult r = ReadAll(WriteFile("ends999.rwl",
+                                   "AAA     1910   101   102   103   104   105   106   107   108   109   999\n"
+                                   "BBB     1920   201   202   999\n"
+                                   "BBB     1940   301   302   303   304   305   306   307   308   309   999\n"
+                                   "BBB     1951   401 -9999\n"
+                                   "DDD     1970   701   702   703   704   705   706   707   708   709   999\n"
+                                   "EEE     1980   801   802\n"),
+                         "mr");
+  ASSERT_EQ(r.series.size(), 5u) << console_.transcript();
+  struct Expected {
+    const char* id;
+    int first;
+    std::vector<int> values;
+    float unit;  // mm per unit of the file
+  };
+  const Expected expected[] = {{"AAA", 1910, {101, 102, 103, 104, 105, 106, 107, 108, 109}, 0.01f},
+                               {"BBB", 1920, {201, 202}, 0.01f},
+                               {"BBB", 1940, {301, 302, 303, 304, 305, 306, 307, 308, 309}, 0.01f},
+                               {"BBB", 1951, {401}, 0.001f},
+                               {"DDD", 1970, {701, 702, 703, 704, 705, 706, 707, 708, 709}, 0.01f}};
+  for (std::size_t i = 0; i < r.series.size(); ++i) {
+    EXPECT_EQ(r.series[i].id, common::Fixed(expected[i].id, 8));
+    EXPECT_EQ(r.series[i].first, expected[i].first);
+    ASSERT_EQ(r.series[i].x.size(), expected[i].values.size()) << expected[i].id;
+    for (std::size_t k = 0; k < r.series[i].x.size(); ++k) {
+      EXPECT_NEAR(r.series[i].x[k], static_cast<float>(expected[i].values[k]) * expected[i].unit, 1e-6f);
+    }
+  }
+  EXPECT_FALSE(r.gave_up);
+  EXPECT_EQ(console_.transcript().find("Series"), std::string::npos) << console_.transcript();
+  EXPECT_NE(console_.transcript().find(" WARNING: series EEE has no end marker at the end of the file; it is "
+                                       "left out.\n To have it read, add -9999 (999 in hundredths) after its last "
+                                       "value and read the file again.\n"),
+            std::string::npos)
+      << console_.transcript();
+}
+
 TEST_F(DecadeTest, A999ThatASeriesNotClosedByMinus9999GoesOnAfterRefusesTheRead) {
   // Closed by 999 later (a hundredths series holding 9.99 mm would have
   // been cut there), or not closed at all: the units cannot be told.
@@ -278,7 +322,9 @@ TEST_F(DecadeTest, A999ThatASeriesNotClosedByMinus9999GoesOnAfterRefusesTheRead)
   EXPECT_EQ(r.last, RwlResult::kRefused);
   EXPECT_NE(console_.transcript().find(
                 "\n Series HUND: 999 ends this series in year 1999, but the series goes on after it:\n"
-                " HUND    1990   123   456   789   321   654   987   111   222   333   999\n"),
+                " HUND    1990   123   456   789   321   654   987   111   222   333   999\n"
+                " If 999 is a value (0.999 mm), close the series with -9999 (a series in hundredths cannot hold it), "
+                "and read the file again.\n"),
             std::string::npos)
       << console_.transcript();
   r = ReadAll(WriteFile("open999.rwl", "OPEN    1990   123   999   456\n"), "mr");
@@ -360,8 +406,10 @@ TEST_F(DecadeTest, SeriesRunningIntoAnotherIdentifierIsReadWithAWarning) {
   ASSERT_EQ(r.series.size(), 2u);
   EXPECT_EQ(r.series[0].x.size(), 4u);  // later lines are not checked: the values stay together
   EXPECT_NE(console_.transcript().find(" WARNING: series NRX14B runs on into lines of NRX14A (year 1290): an end "
-                                       "marker is missing.\n"),
-            std::string::npos);
+                                       "marker is missing.\n End the series with -9999 (999 in hundredths) before "
+                                       "those lines, or mend their identifier, and read the file again.\n"),
+            std::string::npos)
+      << console_.transcript();
   EXPECT_EQ(console_.transcript().find("series TAB"), std::string::npos);  // a tab counts as a blank
 }
 
@@ -378,7 +426,8 @@ TEST_F(DecadeTest, NegativeYearLayoutsOfTheArchiveRead) {
   EXPECT_EQ(r.series[0].x.size(), 11u);
   // -10000 is beyond the year limit: refused with a message naming it
   EXPECT_TRUE(r.gave_up);
-  EXPECT_NE(console_.transcript().find("Series SIX starts in year -10000, outside -9999 to 9999 (the year limit)."),
+  EXPECT_NE(console_.transcript().find("Series SIX starts in year -10000, outside -9999 to 9999 (the year limit).\n"
+                                       " Mend the series' years in the file, and read it again.\n"),
             std::string::npos);
 }
 
@@ -440,7 +489,8 @@ TEST_F(DecadeTest, SeriesLongerThanTheLimitIsRefused) {
   ReadResult r = ReadAll(Path("out.txt"), "mr");
   EXPECT_TRUE(r.gave_up);
   EXPECT_EQ(r.last, RwlResult::kRefused);
-  EXPECT_NE(console_.transcript().find("Series LONG has more than 6001 values (the limit per series)."),
+  EXPECT_NE(console_.transcript().find("Series LONG has more than 6001 values (the limit per series).\n"
+                                       " Shorten the series in the file to the limit, and read it again.\n"),
             std::string::npos);
   x.resize(6001);
   WriteSeries({{"LONG", -4000, x, {}}}, "mw", "");

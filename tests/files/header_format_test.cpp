@@ -110,7 +110,9 @@ TEST_F(HeaderFormatTest, EarlyEndOfFileGivesNoValues) {
 TEST_F(HeaderFormatTest, CountsAndYearsBeyondTheLimitsAreRefused) {
   Run("BIG\n" + Header("6002", "1", "(10f7.3)") + Values(6002, 10));
   EXPECT_EQ(n_, 0);
-  EXPECT_EQ(console_.transcript(), " Series BIG has more than 6001 values (the limit per series).\n");
+  EXPECT_EQ(console_.transcript(),
+            " Series BIG has more than 6001 values (the limit per series).\n"
+            " Shorten the series in the file to the limit, and read it again.\n");
   units_.CloseAll();
 
   // an array smaller than the count is never overrun
@@ -120,7 +122,8 @@ TEST_F(HeaderFormatTest, CountsAndYearsBeyondTheLimitsAreRefused) {
 
   Run("LATE\n" + Header("20", "9990", "(10f7.3)") + Values(20, 10));
   EXPECT_EQ(n_, 0);
-  EXPECT_NE(console_.transcript().find(" Series LATE has years outside -9999 to 9999 (the year limit).\n"),
+  EXPECT_NE(console_.transcript().find(" Series LATE has years outside -9999 to 9999 (the year limit).\n"
+                                       " Mend the series' years in the file, and read it again.\n"),
             std::string::npos);
   units_.CloseAll();
 

@@ -157,6 +157,12 @@ TEST(Inhelp, ColumnExamplesWaitBetweenTheTwo) {
   InputRun run("x\n", {"4", "", "", "0"});
   files::inhelp(run.dialog(), common::kDataUnit);
   const std::string& screen = run.Transcript();
+  // The identifier line is not counted among the header lines to skip.
+  EXPECT_NE(screen.find("\n as a spacer to keep the rows correctly aligned by year. \n"
+                        " The line of identifiers is not a header line: do not count it among the header lines to "
+                        "skip.\n\n Example 1:"),
+            std::string::npos)
+      << screen;
   EXPECT_NE(screen.find(" Example 1:  Sentinel = ******* \n\n  YEAR   HKTC01A  HKTC01B  HKTC01C  HKTC01D  HKTC25A \n"),
             std::string::npos);
   EXPECT_NE(screen.find("und so veite, und so veite, ... \n  <Hit Return to continue>\n\n Example 2:  Sentinel = -9.9 \n"),

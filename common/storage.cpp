@@ -91,6 +91,7 @@ RunStorage::RunStorage()
     : SERID(MAXSER + 1, std::string(8, ' ')),
       TITLE(4, std::string(100, ' ')),
       IPITH(MAXSER + 1, 0),
+      number_as_read(MAXSER + 1, 0),
       STDCHR(MAXYRS, 2),
       SSFCHR(MAXYRS, 2),
       STBCHR(MAXYRS, 2),

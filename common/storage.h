@@ -110,6 +110,11 @@ struct RunStorage {
   std::vector<std::string> TITLE;  // 3 lines of 100 characters (index 0 unused)
   std::vector<int> IPITH;          // pith offset per series slot (index 0 unused)
   std::string DATFIL;              // the data file name as typed or listed, whole
+  // Each series' number in the data file as read (slots 1..NS, index 0
+  // unused; censoring moves it with its series), and the number of series
+  // the file held: the pith offsets follow the file.
+  std::vector<int> number_as_read;
+  int NS_read = 0;
 
   Block STDCHR, SSFCHR, STBCHR, ORGCHR;  // MAXYRS x 2
   std::vector<int> SSize;                // sample depth per year, 1-based

@@ -268,21 +268,22 @@ bool ReadableFileExists(const std::string& name) {
   return ::access(name.c_str(), R_OK) == 0;
 }
 
+std::optional<std::filesystem::path> ResolvedPath(const std::string& name) {
+  std::error_code error;
+  std::filesystem::path path = std::filesystem::absolute(name, error);
+  if (!error) path = std::filesystem::weakly_canonical(path, error);
+  if (error || name.empty()) return std::nullopt;
+  return path;
+}
+
 bool SameFile(const std::string& a, const std::string& b) {
   struct stat sa {};
   struct stat sb {};
   if (::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0) {
     return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
   }
-  const auto resolved = [](const std::string& name) -> std::optional<std::filesystem::path> {
-    std::error_code error;
-    std::filesystem::path path = std::filesystem::absolute(name, error);
-    if (!error) path = std::filesystem::weakly_canonical(path, error);
-    if (error || name.empty()) return std::nullopt;
-    return path;
-  };
-  const std::optional<std::filesystem::path> pa = resolved(a);
-  return pa && pa == resolved(b);
+  const std::optional<std::filesystem::path> pa = ResolvedPath(a);
+  return pa && pa == ResolvedPath(b);
 }
 
 }  // namespace common

@@ -3,6 +3,7 @@
 
 #include <compare>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
@@ -197,6 +198,10 @@ bool IsStandardStream(const std::string& name);
 
 // True when `name` names an existing, readable regular file.
 bool ReadableFileExists(const std::string& name);
+
+// `name` made absolute, its links resolved and its dots removed, as far as
+// it exists; nothing for an empty name or one that cannot be resolved.
+std::optional<std::filesystem::path> ResolvedPath(const std::string& name);
 
 // True when the two names reach one file: the same device and inode when
 // both exist (whatever links or dots lead there); when either names no file

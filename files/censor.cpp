@@ -26,9 +26,10 @@ std::vector<int> Qualifying(int NS, const YearTable& IYTAB, auto keep) {
   return kept;
 }
 
-// Moves the series listed in `kept` (ascending) to columns 1..k, rebuilds
-// the whole-set row from their years and refills the freed columns and
-// their identifiers and year rows. Returns the old span of the data set.
+// Moves the series listed in `kept` (ascending) to columns 1..k, with their
+// numbers as read when `numbers` holds them, rebuilds the whole-set row
+// from their years and refills the freed columns and their identifiers and
+// year rows. Returns the old span of the data set.
 struct Compacted {
   int span0;
   int first;
@@ -36,7 +37,7 @@ struct Compacted {
 };
 
 Compacted Compact(const std::vector<int>& kept, SeriesMatrix& SERMAT, int NS, YearTable& IYTAB,
-                  std::vector<std::string>& SERID) {
+                  std::vector<std::string>& SERID, std::span<int> numbers) {
   Compacted out{IYTAB.Span(NS + 1), common::kLastYearLimit, common::kFirstYearLimit};
   int k = 0;
   for (int i : kept) {
@@ -46,6 +47,7 @@ Compacted Compact(const std::vector<int>& kept, SeriesMatrix& SERMAT, int NS, Ye
       IYTAB.ILY(k) = IYTAB.ILY(i);
       IYTAB.NYR(k) = IYTAB.NYR(i);
       SERID[static_cast<std::size_t>(k)] = SERID[static_cast<std::size_t>(i)];
+      if (!numbers.empty()) numbers[static_cast<std::size_t>(k)] = numbers[static_cast<std::size_t>(i)];
       // The whole column moves: beyond the series' own rows it holds -999.0.
       std::span<const float> from = SERMAT.column_view(i);
       std::span<float> to = SERMAT.column(k);
@@ -78,13 +80,14 @@ void ShowSummary(Dialog& dialog, std::string_view label, int NS, int first, int 
 
 // The shared path of censl, cenmxy and censy.
 bool CensorByRule(int& bound, const std::vector<int>& kept, std::string_view label, bool show_years,
-                  SeriesMatrix& SERMAT, int& NS, YearTable& IYTAB, std::vector<std::string>& SERID, Dialog& dialog) {
+                  SeriesMatrix& SERMAT, int& NS, YearTable& IYTAB, std::vector<std::string>& SERID, Dialog& dialog,
+                  std::span<int> numbers) {
   if (NS <= 0 || kept.empty()) {
     bound = 0;
     return false;
   }
   const int k = static_cast<int>(kept.size());
-  const Compacted c = Compact(kept, SERMAT, NS, IYTAB, SERID);
+  const Compacted c = Compact(kept, SERMAT, NS, IYTAB, SERID, numbers);
   const int span = common::YearSpan(c.first, c.last);
   if (show_years) dialog.Screen(fmt::Print("(3i12)", c.first, c.last, span));
   IYTAB.IFY(k + 1) = c.first;
@@ -99,28 +102,28 @@ bool CensorByRule(int& bound, const std::vector<int>& kept, std::string_view lab
 }  // namespace
 
 bool censl(int& MINSEG, SeriesMatrix& SERMAT, int& NS, YearTable& IYTAB, std::vector<std::string>& SERID,
-           Dialog& dialog) {
+           Dialog& dialog, std::span<int> numbers) {
   const int minseg = MINSEG;
   const std::vector<int> kept = Qualifying(NS, IYTAB, [minseg](int, int, int n) { return n >= minseg; });
-  return CensorByRule(MINSEG, kept, "Min segment length series:", false, SERMAT, NS, IYTAB, SERID, dialog);
+  return CensorByRule(MINSEG, kept, "Min segment length series:", false, SERMAT, NS, IYTAB, SERID, dialog, numbers);
 }
 
 bool cenmxy(int& MAXSY, SeriesMatrix& SERMAT, int& NS, YearTable& IYTAB, std::vector<std::string>& SERID,
-            Dialog& dialog) {
+            Dialog& dialog, std::span<int> numbers) {
   const int maxsy = MAXSY;
   const std::vector<int> kept = Qualifying(NS, IYTAB, [maxsy](int first, int, int) { return first < maxsy; });
-  return CensorByRule(MAXSY, kept, "Max starting year series:", false, SERMAT, NS, IYTAB, SERID, dialog);
+  return CensorByRule(MAXSY, kept, "Max starting year series:", false, SERMAT, NS, IYTAB, SERID, dialog, numbers);
 }
 
 bool censy(int& MINSY, SeriesMatrix& SERMAT, int& NS, YearTable& IYTAB, std::vector<std::string>& SERID,
-           Dialog& dialog) {
+           Dialog& dialog, std::span<int> numbers) {
   const int minsy = MINSY;
   const std::vector<int> kept = Qualifying(NS, IYTAB, [minsy](int first, int, int) { return first >= minsy; });
-  return CensorByRule(MINSY, kept, "Min starting year series:", true, SERMAT, NS, IYTAB, SERID, dialog);
+  return CensorByRule(MINSY, kept, "Min starting year series:", true, SERMAT, NS, IYTAB, SERID, dialog, numbers);
 }
 
 bool cencom(int& CSTART, int& CEND, SeriesMatrix& SERMAT, int& NS, YearTable& IYTAB,
-            std::vector<std::string>& SERID, Dialog& dialog) {
+            std::vector<std::string>& SERID, Dialog& dialog, std::span<int> numbers) {
   const int cstart = CSTART;
   const int cend = CEND;
   std::vector<int> kept;
@@ -133,7 +136,7 @@ bool cencom(int& CSTART, int& CEND, SeriesMatrix& SERMAT, int& NS, YearTable& IY
     return false;
   }
   const int k = static_cast<int>(kept.size());
-  const Compacted c = Compact(kept, SERMAT, NS, IYTAB, SERID);
+  const Compacted c = Compact(kept, SERMAT, NS, IYTAB, SERID, numbers);
   const int span = common::YearSpan(cstart, cend);
   IYTAB.IFY(k + 1) = cstart;
   IYTAB.ILY(k + 1) = cend;

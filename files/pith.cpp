@@ -49,13 +49,17 @@ std::string AskFileName(Dialog& dialog, std::string_view DATFIL) {
   }
 }
 
-// How many offsets were read for how many series, on the screen and in the
-// report, with a warning when they differ: offsets are matched to series by
-// position, so a file with a line too few or too many gives later series
-// their neighbours' offsets.
-void ReportOffsetCount(Dialog& dialog, int count, int NS) {
+// How many offsets were read for how many series of the data file, on the
+// screen and in the report, with a warning when they differ: offsets are
+// matched to series by position, so a file with a line too few or too many
+// gives later series their neighbours' offsets.
+void ReportOffsetCount(Dialog& dialog, int count, const SeriesAsRead& series) {
+  const int NS = series.NS_read;
   dialog.Both("");
   dialog.Both(" " + std::to_string(count) + " pith offsets read for " + std::to_string(NS) + " series");
+  if (series.NS < NS) {
+    dialog.Both(" The " + std::to_string(series.NS) + " series kept have the offsets of their places in the data file.");
+  }
   if (count < NS) {
     dialog.Both(" Warning: the " + std::to_string(NS - count) + " series from number " + std::to_string(count + 1) +
                 " on have no offset in the file: each gets the offset 0.");
@@ -63,6 +67,18 @@ void ReportOffsetCount(Dialog& dialog, int count, int NS) {
     dialog.Both(" Warning: the " + std::to_string(count - NS) + " offsets from number " + std::to_string(NS + 1) +
                 " on belong to no series: they are not used.");
   }
+}
+
+// The offsets read, `count` of them in file order in IPITH(1..count), put
+// in the places of the series in memory: series k takes the offset of its
+// number in the data file, or 0. A series never moves to a higher place, so
+// the offsets move in place from the first series on.
+void MatchToSeries(std::vector<int>& IPITH, int count, const SeriesAsRead& series) {
+  for (int k = 1; k <= series.NS; ++k) {
+    const int n = series.number[static_cast<std::size_t>(k)];
+    IPITH[static_cast<std::size_t>(k)] = n >= 1 && n <= count ? IPITH[static_cast<std::size_t>(n)] : 0;
+  }
+  std::fill(IPITH.begin() + series.NS + 1, IPITH.end(), 0);
 }
 
 // The method loop: returns the descriptor and the header count.
@@ -100,21 +116,20 @@ ReadMethod AskMethod(Dialog& dialog) {
   }
 }
 
-// The first offset, of the `count` read, that the regional curve cannot
+// The first offset of a series in memory that the regional curve cannot
 // hold: one below 0, or one that puts its series' last ring past the last
 // age of the curve (ring k of a series has the age offset + k). Gives the
-// lines that say so; nothing when every offset is usable.
-std::optional<std::vector<std::string>> UnusableOffset(const std::vector<int>& IPITH, int count,
-                                                       const common::YearTable& IYTAB, int NS,
-                                                       const std::vector<std::string>& SERID) {
-  for (int i = 1; i <= std::min(count, NS); ++i) {
+// lines that say so, naming the series by its number in the data file;
+// nothing when every offset is usable.
+std::optional<std::vector<std::string>> UnusableOffset(const std::vector<int>& IPITH, const SeriesAsRead& series) {
+  for (int i = 1; i <= series.NS; ++i) {
     const int offset = IPITH[static_cast<std::size_t>(i)];
-    const long long last_age = static_cast<long long>(offset) + IYTAB.Span(i);
+    const long long last_age = static_cast<long long>(offset) + series.IYTAB.Span(i);
     if (offset >= 0 && last_age <= common::MAXYRS) continue;
-    const std::string series = "series " + std::string(common::TrimRight(SERID[static_cast<std::size_t>(i)])) +
-                               " (number " + std::to_string(i) + ")";
-    if (offset < 0) return std::vector<std::string>{"Pith offset " + std::to_string(offset) + " of " + series + " is below 0."};
-    return std::vector<std::string>{"Pith offset " + std::to_string(offset) + " of " + series +
+    const std::string name = "series " + std::string(common::TrimRight(series.SERID[static_cast<std::size_t>(i)])) +
+                             " (number " + std::to_string(series.number[static_cast<std::size_t>(i)]) + ")";
+    if (offset < 0) return std::vector<std::string>{"Pith offset " + std::to_string(offset) + " of " + name + " is below 0."};
+    return std::vector<std::string>{"Pith offset " + std::to_string(offset) + " of " + name +
                                         " puts its last ring at age " + std::to_string(last_age) + ",",
                                     "past the " + std::to_string(common::MAXYRS) + " ages of the regional curve."};
   }
@@ -125,7 +140,7 @@ std::optional<std::vector<std::string>> UnusableOffset(const std::vector<int>& I
 // as often as a read error asks for another method. False when an offset
 // cannot be used (IPITH cleared, PITHFL 0): the caller asks for a file again.
 bool ReadOffsetFile(int MAXSER, int LUNP, std::vector<int>& IPITH, int& PITHFL, const std::string& name,
-                    const common::YearTable& IYTAB, int NS, const std::vector<std::string>& SERID, Dialog& dialog) {
+                    const SeriesAsRead& series, Dialog& dialog) {
   common::Units& units = dialog.units();
   const int max_offsets = std::min(MAXSER, static_cast<int>(IPITH.size()) - 1);
   for (;;) {
@@ -156,9 +171,10 @@ bool ReadOffsetFile(int MAXSER, int LUNP, std::vector<int>& IPITH, int& PITHFL, 
           format ? fmt::Read(*format, unit, target) : fmt::ReadStatus::kError;
       if (status == fmt::ReadStatus::kEnd) {
         units.Close(LUNP);
-        const std::optional<std::vector<std::string>> refusal = UnusableOffset(IPITH, count, IYTAB, NS, SERID);
+        MatchToSeries(IPITH, count, series);
+        const std::optional<std::vector<std::string>> refusal = UnusableOffset(IPITH, series);
         if (!refusal) {
-          ReportOffsetCount(dialog, count, NS);
+          ReportOffsetCount(dialog, count, series);
           return true;
         }
         ClearOffsets(IPITH);
@@ -197,7 +213,7 @@ bool ReadOffsetFile(int MAXSER, int LUNP, std::vector<int>& IPITH, int& PITHFL, 
 }  // namespace
 
 void pithof(int MAXSER, int LUNP, std::vector<int>& IPITH, int& PITHFL, std::string_view DATFIL,
-            const common::YearTable& IYTAB, int NS, const std::vector<std::string>& SERID, Dialog& dialog) {
+            const SeriesAsRead& series, Dialog& dialog) {
   ClearOffsets(IPITH);
   dialog.Screen("");
   const common::TypedAnswer answer = dialog.AskTyped("Use a pith offset file? [T]rue or <[F]>alse", 1);
@@ -207,7 +223,7 @@ void pithof(int MAXSER, int LUNP, std::vector<int>& IPITH, int& PITHFL, std::str
   }
   for (;;) {
     const std::string name = AskFileName(dialog, DATFIL);
-    if (ReadOffsetFile(MAXSER, LUNP, IPITH, PITHFL, name, IYTAB, NS, SERID, dialog)) return;
+    if (ReadOffsetFile(MAXSER, LUNP, IPITH, PITHFL, name, series, dialog)) return;
     // As for a file that cannot be read: a new name, or "/".
     dialog.Screen("          Hit return to enter a new file name or / to quit program.");
     dialog.ReadTyped(1);

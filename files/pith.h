@@ -2,6 +2,8 @@
 // read from a text file with "(i4)" or a descriptor the user types.
 #pragma once
 
+#include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -10,19 +12,34 @@
 
 namespace files {
 
+// The series the offsets are matched to: those of the data set in memory
+// (lengths from IYTAB, names from SERID), each with its number in the data
+// file as read, and how many series that file held. The n-th offset of the
+// file belongs to series n of the data file, whichever series censoring
+// kept.
+struct SeriesAsRead {
+  const common::YearTable& IYTAB;
+  int NS;
+  const std::vector<std::string>& SERID;
+  std::span<const int> number;  // slots 1..NS
+  int NS_read;
+};
+
 // Asks whether a pith offset file is used. "F", "f" or an empty answer:
-// every offset 0 and PITHFL 0. Otherwise asks for the file, the read method
-// and the header count, and reads offsets into IPITH(1), IPITH(2), ... (1-based;
-// IPITH holds MAXSER+1 slots, slot 0 unused) until the end of the file;
-// PITHFL becomes 1. Every slot is cleared before the file is read. More than
-// MAXSER-1 offsets stop the program; a record that does not convert offers to
-// read the file again with another method. The offsets of the data set's
-// NS series (lengths from IYTAB, names from SERID) must be usable by the
-// regional curve: an offset below 0, or one that puts its series' last
-// ring past age MAXYRS (offset + length > MAXYRS), is refused naming the
-// series and the value, and the file name is asked again. Unit LUNP is
-// closed on return.
+// every offset 0 and PITHFL 0. Otherwise asks for the file (its name taken
+// whole; one the run writes, or holding a control character, is refused
+// and asked again), the read method and the header count, and reads the
+// offsets until the end of the file; PITHFL becomes 1. IPITH(k) (1-based;
+// IPITH holds MAXSER+1 slots, slot 0 unused) is then the offset of series
+// k in memory, 0 when the file has none for it; every other slot is 0. More
+// than MAXSER-1 offsets stop the program; a record that does not convert
+// offers to read the file again with another method. The offsets must be
+// usable by the regional curve: an offset below 0, or one that puts its
+// series' last ring past age MAXYRS (offset + length > MAXYRS), is refused
+// naming the series and the value, and the file name is asked again. How
+// many offsets were read for how many series is shown and reported, with a
+// warning when the counts differ. Unit LUNP is closed on return.
 void pithof(int MAXSER, int LUNP, std::vector<int>& IPITH, int& PITHFL, std::string_view DATFIL,
-            const common::YearTable& IYTAB, int NS, const std::vector<std::string>& SERID, common::Dialog& dialog);
+            const SeriesAsRead& series, common::Dialog& dialog);
 
 }  // namespace files

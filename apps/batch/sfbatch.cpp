@@ -1,6 +1,7 @@
 #include "apps/batch/sfbatch.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <iterator>
 #include <map>
 #include <optional>
@@ -19,7 +20,6 @@
 #include "common/text.h"
 #include "common/units.h"
 #include "files/character_helpers.h"
-#include "files/pith.h"
 
 namespace batch {
 
@@ -71,14 +71,17 @@ std::optional<std::string> ListedDataFile(const std::string& line) {
   return std::string(common::TrimRight(line));
 }
 
-// Why the data files the list names cannot all be processed in one run: one
-// is a cumulative file, two different files would write their outputs
-// under one stem, or one is an output file of another data set of the list.
-// Empty when the list can be run.
+// Why the data files the list names cannot all be processed in one run: a
+// name (or the names of its outputs) the file system cannot take, one that
+// is a cumulative file, two different files that would write their outputs
+// under one stem, or one that is an output file of another data set of the
+// list (by its path, or by a link when both exist). Empty when the list can
+// be run.
 std::string ListConflict(const std::vector<std::string>& names, common::ProgramVariant variant) {
   std::map<std::string, const std::string*> stems;
-  std::map<common::FileId, const std::string*> data_files;
   for (const std::string& name : names) {
+    if (std::string too_long = common::NameTooLong(name); !too_long.empty()) return " Data file " + name + ":\n" + too_long;
+    if (std::string too_long = drivers::OutputNamesTooLong(name, variant); !too_long.empty()) return too_long;
     if (const char* cumulative = CumulativeFileOf(name)) {
       return " Data file " + name + " is the cumulative file " + cumulative + ", which the run writes anew.";
     }
@@ -87,17 +90,33 @@ std::string ListConflict(const std::vector<std::string>& names, common::ProgramV
       return " Data files " + *known->second + " and " + name + " would both write their outputs under the stem " +
              known->first + ": each would replace the other's files.";
     }
-    if (const std::optional<common::FileId> id = common::IdentityOf(name)) data_files.try_emplace(*id, &name);
   }
-  for (const auto& [stem, name] : stems) {
-    for (const std::string& output : drivers::DataSetOutputNames(*name, variant)) {
-      const std::optional<common::FileId> id = common::IdentityOf(output);
-      const auto data = id ? data_files.find(*id) : data_files.end();
-      if (data != data_files.end()) {
-        const std::string& data_file = *data->second;
-        return " Data file " + data_file + " is " + (data_file == output ? "" : output + ", ") +
-               "an output file of the data set " + *name + ", which the run writes anew.";
+  // Every output of every data set, by its resolved path and, when it
+  // exists, by its identity.
+  struct Output {
+    std::string name;
+    const std::string* data_set;
+  };
+  std::map<std::filesystem::path, Output> by_path;
+  std::map<common::FileId, Output> by_id;
+  for (const auto& [stem, data_set] : stems) {
+    for (std::string& output : drivers::DataSetOutputNames(*data_set, variant)) {
+      if (const std::optional<common::FileId> id = common::IdentityOf(output)) by_id.try_emplace(*id, Output{output, data_set});
+      if (const std::optional<std::filesystem::path> path = common::ResolvedPath(output)) {
+        by_path.try_emplace(*path, Output{std::move(output), data_set});
       }
+    }
+  }
+  for (const std::string& name : names) {
+    const Output* output = nullptr;
+    if (const std::optional<std::filesystem::path> path = common::ResolvedPath(name); path && by_path.contains(*path)) {
+      output = &by_path.at(*path);
+    } else if (const std::optional<common::FileId> id = common::IdentityOf(name); id && by_id.contains(*id)) {
+      output = &by_id.at(*id);
+    }
+    if (output != nullptr) {
+      return " Data file " + name + " is " + (name == output->name ? "" : output->name + ", ") +
+             "an output file of the data set " + *output->data_set + ", which the run writes anew.";
     }
   }
   return {};
@@ -201,8 +220,7 @@ void DataSetDialogue(drivers::ProgramRun& run, const ListState& list) {
   // data set: those of another set would be matched to these series by
   // position.
   if (o.RCSFLG == 1) {
-    files::pithof(common::MAXSER, common::kPithUnit, run.store.IPITH, o.PITHFL, run.store.DATFIL, run.store.IYTAB,
-                  run.store.NS, run.store.SERID, d);
+    drivers::AskPithOffsets(run);
   }
   drivers::ChronologyOptions(run);
 }

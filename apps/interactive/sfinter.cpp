@@ -49,7 +49,9 @@ void AskDataFile(drivers::ProgramRun& run) {
       WaitOrQuit(d, " Hit return to enter a new file name or / to exit program.");
       continue;
     }
-    if (const std::string too_long = common::NameTooLong(DATFIL); !too_long.empty()) {
+    std::string too_long = common::NameTooLong(DATFIL);
+    if (too_long.empty()) too_long = drivers::OutputNamesTooLong(DATFIL, run.variant());
+    if (!too_long.empty()) {
       d.Screen("");
       d.Screen(too_long);
       WaitOrQuit(d, " Hit return to enter a new file name or / to exit program.");

@@ -62,6 +62,16 @@ std::vector<std::string> DataSetOutputNames(std::string_view DATFIL, common::Pro
   return names;
 }
 
+std::string OutputNamesTooLong(std::string_view DATFIL, common::ProgramVariant variant) {
+  for (const std::string& name : DataSetOutputNames(DATFIL, variant)) {
+    if (!common::NameTooLong(name).empty()) {
+      return " The output files of " + std::string(DATFIL) + " would have names longer than the file system allows (" +
+             name + ").";
+    }
+  }
+  return {};
+}
+
 std::string ChronologyId(std::string_view DATFIL) { return common::Fixed(files::FileNamePart(DATFIL).substr(0, 6), 8); }
 
 void WriteColumnTable(ProgramRun& run) {

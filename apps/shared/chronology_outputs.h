@@ -22,6 +22,11 @@ namespace drivers {
 // the rule chosen at the series processing menu.)
 std::vector<std::string> DataSetOutputNames(std::string_view DATFIL, common::ProgramVariant variant);
 
+// The line that refuses the data file `DATFIL` when the names of its outputs
+// would be longer than the file system allows (a stem of some 230
+// characters); empty when they fit.
+std::string OutputNamesTooLong(std::string_view DATFIL, common::ProgramVariant variant);
+
 // The decade chronologies' identifier: the first 6 characters of the
 // file-name part of DATFIL, in a field of 8.
 std::string ChronologyId(std::string_view DATFIL);

@@ -97,11 +97,16 @@ bool AskCurveFit(ProgramRun& run) {
         continue;                                           // "x": the whole dialogue again
       }
       o.SPLSTF = AskRcsStiffness(d);
-      files::pithof(common::MAXSER, common::kPithUnit, run.store.IPITH, o.PITHFL, run.store.DATFIL, run.store.IYTAB,
-                    run.store.NS, run.store.SERID, d);
+      AskPithOffsets(run);
     }
     return true;
   }
+}
+
+void AskPithOffsets(ProgramRun& run) {
+  common::RunStorage& s = run.store;
+  files::pithof(common::MAXSER, common::kPithUnit, s.IPITH, run.options.PITHFL, s.DATFIL,
+                files::SeriesAsRead{s.IYTAB, s.NS, s.SERID, s.number_as_read, s.NS_read}, run.dialog);
 }
 
 void CurveFitDialogue(ProgramRun& run) {

@@ -20,6 +20,10 @@ namespace drivers {
 // once, with no other question.
 bool AskCurveFit(ProgramRun& run);
 
+// "Use a pith offset file?" and the offsets of the data set's series,
+// matched to them by their numbers in the data file as read.
+void AskPithOffsets(ProgramRun& run);
+
 // AskCurveFit, then the chronology options unless the regional-curve menu
 // took an answer.
 void CurveFitDialogue(ProgramRun& run);

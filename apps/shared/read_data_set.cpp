@@ -1,5 +1,7 @@
 #include "apps/shared/read_data_set.h"
 
+#include <algorithm>
+#include <numeric>
 #include <string>
 
 #include "apps/shared/data_set_summary.h"
@@ -45,6 +47,9 @@ int ReadBlock(ProgramRun& run) {
   files::inmenu(dialog, store.SERMAT, store.IYTAB, store.SERID, common::kDataUnit, store.NS, store.TITLE, RDFAIL,
                 run.variant());
   common::SizeToDataSet(store);
+  // The series as the file holds them, before any is left out.
+  store.NS_read = std::max(store.NS, 0);
+  std::iota(store.number_as_read.begin(), store.number_as_read.end(), 0);
   return RDFAIL;
 }
 

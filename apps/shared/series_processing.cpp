@@ -165,7 +165,7 @@ SeriesProcessingChoice SeriesProcessingMenu(Dialog& dialog, common::RunStorage& 
     if (c == '2') {
       int bound = AskLength(dialog, "Enter the MINIMUM segment length");
       const int typed = bound;
-      if (!files::censl(bound, run.SERMAT, run.NS, run.IYTAB, run.SERID, dialog)) {
+      if (!files::censl(bound, run.SERMAT, run.NS, run.IYTAB, run.SERID, dialog, run.number_as_read)) {
         WarnNothingKept(dialog, "No series were found with a segment length of at least " + I(5, typed));
         continue;
       }
@@ -174,8 +174,8 @@ SeriesProcessingChoice SeriesProcessingMenu(Dialog& dialog, common::RunStorage& 
     } else if (c == '3' || c == '4') {
       int bound = AskYear(dialog, c == '3' ? "Enter the MAXIMUM starting year" : "Enter the MINIMUM start year");
       const int typed = bound;
-      const bool kept = c == '3' ? files::cenmxy(bound, run.SERMAT, run.NS, run.IYTAB, run.SERID, dialog)
-                                 : files::censy(bound, run.SERMAT, run.NS, run.IYTAB, run.SERID, dialog);
+      const bool kept = c == '3' ? files::cenmxy(bound, run.SERMAT, run.NS, run.IYTAB, run.SERID, dialog, run.number_as_read)
+                                 : files::censy(bound, run.SERMAT, run.NS, run.IYTAB, run.SERID, dialog, run.number_as_read);
       if (!kept) {
         WarnNothingKept(dialog, std::string(c == '3' ? "No series were found that start ON or BEFORE "
                                                      : "No series were found that start ON or AFTER ") +
@@ -214,7 +214,8 @@ SeriesProcessingChoice SeriesProcessingMenu(Dialog& dialog, common::RunStorage& 
       }
       const int typed_start = start;
       const int typed_end = end;
-      if (!files::cencom(start, end, run.SERMAT, run.NS, run.IYTAB, run.SERID, dialog)) {
+      if (!files::cencom(start, end, run.SERMAT, run.NS, run.IYTAB, run.SERID, dialog,
+                          run.number_as_read)) {
         WarnNothingKept(dialog, typed_end < typed_start
                                     ? "The common end year " + I(5, typed_end) + " is before the start year " +
                                           I(5, typed_start)

@@ -141,8 +141,19 @@ TEST(CumulativeFiles, AListedDataFileThatAnotherDataSetWritesEndsTheRunBeforeAny
       << Tail(r.screen);
   EXPECT_EQ(box.Snapshot(), before);
 
-  // A data file that another data set's spectra table reaches by a link.
+  // A listed data file that does not exist yet, which the first data set
+  // would write before the second is read.
   std::filesystem::remove(box.dir() / "synth12_crns_col.txt");
+  box.Put("sites.lst", "synth12.rwl\nsynth12_STD_PTR_Data.txt\n");
+  const auto later = box.Snapshot();
+  const e2e::Result n = box.Run(e2e::KestraneBatch(), ThenDefaults({"sites.lst"}));
+  EXPECT_EQ(n.status, 1);
+  EXPECT_TRUE(n.screen.ends_with("\n Data file synth12_STD_PTR_Data.txt is an output file of the data set synth12.rwl, "
+                                 "which the run writes anew.\n" + kBatchAbnormal))
+      << Tail(n.screen);
+  EXPECT_EQ(box.Snapshot(), later);
+
+  // A data file that another data set's spectra table reaches by a link.
   std::filesystem::create_directory(box.dir() / "copy");
   box.CopyData("synth12.rwl", "copy/synth12.rwl");
   box.CopyData("synth12.rwl", "data.rwl");

@@ -270,4 +270,23 @@ TEST(PithOffsetFile, OffsetsThatDoNotMatchTheSeriesInNumberAreCountedAndWarnedOf
   }
 }
 
+TEST(PithOffsetFile, TheOffsetsFollowTheDataFileAfterCensoring) {
+  // Keeping the series of 100 rings or more leaves out gp's 45th series,
+  // 50A: the 46th offset still belongs to the 46th series, 50B. Made
+  // unusable, it is refused under that series' name.
+  std::vector<std::string> lines = Lines(e2e::ReadData("gp_pith_offsets.txt"));
+  lines[45] = "6000";
+  std::string offsets;
+  for (const std::string& line : lines) offsets += line + "\n";
+  e2e::Sandbox box;
+  box.CopyData("gp.rwl", "gp.rwl");
+  box.Put("pith.txt", offsets);
+  const e2e::Result r =
+      box.Run(e2e::Kestrane(), {"gp.rwl", "1", "R", "2", "100", "-2", "", "T", "pith.txt", "1", "0", "", "/"});
+  EXPECT_EQ(r.status, 0) << Tail(r.screen);
+  EXPECT_TRUE(Has(r.screen, " Min segment length series:      57  1570  1990   421")) << Tail(r.screen);
+  EXPECT_TRUE(Has(r.screen, "\n          Pith offset 6000 of series 50B (number 46) puts its last ring at age ")) << Tail(r.screen);
+  EXPECT_EQ(box.Read("pith.txt"), offsets);
+}
+
 }  // namespace

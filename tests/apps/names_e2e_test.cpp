@@ -83,6 +83,32 @@ TEST(TypedNames, AMissingFileIsNamedWholeAndANameTheFileSystemCannotTakeIsRefuse
   EXPECT_EQ(box.Files(), std::vector<std::string>{});
 }
 
+TEST(TypedNames, ADataFileWhoseOutputsCouldNotBeNamedIsRefusedBeforeAnythingIsWritten) {
+  // A stem of 240 characters: the file can be read, but "_out_vKestrane_2019.txt"
+  // after it passes the 255 characters of a name.
+  e2e::Sandbox box;
+  const std::string data = std::string(240, 'n') + ".rwl";
+  box.CopyData("synth12.rwl", data);
+  const e2e::Result r = box.Run(e2e::Kestrane(), {data, "", "/"});
+  EXPECT_EQ(r.status, 0) << Tail(r.screen);
+  EXPECT_TRUE(Has(r.screen, "==> \n The output files of " + data + " would have names longer than the file system "
+                            "allows (" + std::string(240, 'n') + "_out_vKestrane_2019.txt).\n Hit return"))
+      << Tail(r.screen);
+  EXPECT_EQ(box.Files(), std::vector<std::string>{data});
+
+  // The batch program: a list line too long for a name, after a good one.
+  box.CopyData("synth12.rwl", "site.rwl");
+  const std::string too_long = std::string(300, 'x') + ".rwl";
+  box.Put("sites.lst", "site.rwl\n" + too_long + "\n");
+  const auto before = box.Snapshot();
+  const e2e::Result b = box.Run(e2e::KestraneBatch(), ThenDefaults({"sites.lst"}));
+  EXPECT_EQ(b.status, 1);
+  EXPECT_TRUE(b.screen.ends_with("\n Data file " + too_long + ":\n The name is longer than the file system allows (255 "
+                                 "characters between two '/', 4095 in all).\n" + kBatchAbnormal))
+      << Tail(b.screen);
+  EXPECT_EQ(box.Snapshot(), before);
+}
+
 TEST(TypedNames, TwoPagesWithLongNamesAreTwoFiles) {
   e2e::Sandbox box;
   box.CopyData("synth12.rwl", "synth12.rwl");

@@ -25,6 +25,9 @@ class PithTest : public ::testing::Test {
     // Names typed at the prompt are relative to the test's folder.
     home_ = fs::current_path();
     fs::current_path(dir_.path());
+    // A data set of 3000 one-year series, as the file holds them: the
+    // offsets go to the series in file order.
+    for (int i = 0; i <= common::MAXSER; ++i) number_[static_cast<std::size_t>(i)] = i;
   }
   ~PithTest() override { fs::current_path(home_); }
 
@@ -34,9 +37,8 @@ class PithTest : public ::testing::Test {
   }
   void Run(std::vector<std::string> answers) {
     harness_.Script(std::move(answers));
-    // No series to match: every offset read is kept as it is.
-    files::pithof(common::MAXSER, common::kPithUnit, IPITH_, PITHFL_, common::Fixed("site.rwl", 50), IYTAB_, 0, SERID_,
-                  harness_.dialog());
+    files::pithof(common::MAXSER, common::kPithUnit, IPITH_, PITHFL_, "site.rwl",
+                  files::SeriesAsRead{IYTAB_, NS_, SERID_, number_, NS_read_}, harness_.dialog());
     EXPECT_EQ(harness_.Unread(), 0u);
     EXPECT_FALSE(harness_.units().IsOpen(common::kPithUnit));
   }
@@ -53,6 +55,9 @@ class PithTest : public ::testing::Test {
   std::vector<int> IPITH_;
   common::YearTable IYTAB_;
   std::vector<std::string> SERID_ = std::vector<std::string>(common::MAXSER + 1);
+  std::vector<int> number_ = std::vector<int>(common::MAXSER + 1);
+  int NS_ = common::MAXSER - 1;
+  int NS_read_ = common::MAXSER - 1;
   int PITHFL_ = 1;
   test_support::DialogHarness harness_;
 };
@@ -203,6 +208,23 @@ TEST_F(PithTest, RealOffsetFileLeftJustifiedNumbers) {
   EXPECT_EQ(IPITH_[56], 34);
   EXPECT_EQ(IPITH_[58], 249);
   EXPECT_EQ(IPITH_[59], 0);
+}
+
+// Censoring left series 2 and 5 of the data file out: each series kept takes
+// the offset of its own place in the file, not of its place in memory.
+TEST_F(PithTest, TheSeriesKeptByCensoringTakeTheOffsetsOfTheirPlacesInTheFile) {
+  NS_ = 3;
+  NS_read_ = 5;
+  number_[1] = 1;
+  number_[2] = 3;
+  number_[3] = 4;
+  const std::string name = Put("pith.txt", "  10\n  20\n  30\n  40\n  50\n");
+  Run({"T", name, "1", "0"});
+  EXPECT_EQ(PITHFL_, 1);
+  EXPECT_EQ((std::vector<int>(IPITH_.begin() + 1, IPITH_.begin() + 6)), (std::vector<int>{10, 30, 40, 0, 0}));
+  EXPECT_EQ(CountNonZero(IPITH_), 3);
+  EXPECT_TRUE(Transcript().ends_with("\n 5 pith offsets read for 5 series\n"
+                                     " The 3 series kept have the offsets of their places in the data file.\n"));
 }
 
 }  // namespace

@@ -7,7 +7,7 @@ BUILD      ?= build
 ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc)
 DEPS = build-essential cmake ninja-build pkg-config libgtest-dev libbenchmark-dev \
-       libplplot-dev plplot-driver-cairo plplot-driver-xwin xvfb xauth ghostscript
+       libplplot-dev plplot-driver-cairo plplot-driver-xwin xvfb xauth libxtst6 ghostscript
 
 .PHONY: deps build run run-batch test test-plain test-asan clean
 

@@ -40,6 +40,11 @@ class Plotter {
   // Why the last page drawn to a file (sdev of a file device, sfnam, the
   // drawing, end) did not reach that file whole; empty when it did.
   virtual std::string file_error() const { return {}; }
+  // Whether the page that sdev(kScreenDevice) has just begun shows in a
+  // window that keeps it until the user dismisses it there (a right-click,
+  // or Return with the window focused): end() waits for that. False with no
+  // usable screen, for file pages, and in the process that draws the window.
+  virtual bool window_waits() const { return false; }
 };
 
 // "wingcc", the screen device the plot settings name; the PLplot plotter
@@ -134,6 +139,7 @@ class PlplotPlotter : public Plotter {
   void lsty(int style) override;
   void font(int f) override;
   std::string file_error() const override { return file_error_; }
+  bool window_waits() const override { return child_ > 0 && pause_on_screen_; }
 
   // Whether the last sdev("wingcc") found no usable screen.
   bool screen_skipped() const { return no_screen_; }

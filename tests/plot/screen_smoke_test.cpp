@@ -6,14 +6,13 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "common/console.h"
 #include "common/units.h"
 #include "plot/plots.h"
+#include "support/x_display.h"
 
 namespace plot {
 namespace {
@@ -90,24 +89,10 @@ TEST(ScreenSmoke, InsideVirtualDisplayDeviceFailure) {
 
 TEST(ScreenSmoke, DrawsUnderXvfb) {
   if (std::getenv(kInsideFlag) != nullptr) GTEST_SKIP() << "already inside";
-  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
-  const fs::path self = fs::read_symlink("/proc/self/exe");
+  if (!test_support::HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
   const fs::path file = fs::path(::testing::TempDir()) / ("kestrane_smoke_" + std::to_string(::getpid()) + ".ps");
   fs::remove(file);
-  const fs::path log = file.string() + ".log";
-  // The window device's own libraries (fontconfig, cairo) keep memory to the
-  // end of the process; leak checks of the inner run would only report those.
-  const std::string cmd = std::string("env ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" ") + kInsideFlag + "='" + file.string() + "' timeout 120 xvfb-run -a -s '-screen 0 1280x1024x24 -noreset' '" +
-                          self.string() + "' --gtest_filter=ScreenSmoke.InsideVirtualDisplay* >'" + log.string() +
-                          "' 2>&1";
-  const int status = std::system(cmd.c_str());
-  if (status != 0) {
-    std::ifstream in(log);
-    std::stringstream text;
-    text << in.rdbuf();
-    ADD_FAILURE() << cmd << " gave " << status << ":\n" << text.str();
-  }
-  fs::remove(log);
+  EXPECT_EQ(test_support::RunInsideXvfb("ScreenSmoke.InsideVirtualDisplay*", kInsideFlag, file.string()), "");
   EXPECT_TRUE(fs::exists(file));
   fs::remove(file);
 }

@@ -53,6 +53,20 @@ int LabelDecimals(double tick) {
   return needed > magnitude ? needed : -1;
 }
 
+double YTitleDisplacement(int label_chars, double room) {
+  // Labels written across the axis start one character height out (the
+  // ticks point outwards) and take up to 0.76 heights a character (the
+  // window device's font; PostScript's is narrower). The title is centred
+  // on its displacement: half a height of its own, half a height clear.
+  constexpr double kLabelStart = 1.0;
+  constexpr double kCharWidth = 0.76;
+  constexpr double kTitleClearance = 1.0;
+  const double clear = kLabelStart + kCharWidth * std::max(label_chars, 0) + kTitleClearance;
+  // The title's outer half stays on the page.
+  const double furthest = std::max(kYTitleDisplacement, room - 0.6);
+  return std::clamp(clear, kYTitleDisplacement, furthest);
+}
+
 std::vector<std::pair<std::size_t, std::size_t>> FiniteRuns(std::span<const double> x, std::span<const double> y) {
   std::vector<std::pair<std::size_t, std::size_t>> runs;
   const std::size_t n = std::min(x.size(), y.size());
@@ -255,6 +269,7 @@ void PlplotPlotter::scolbg(int r, int g, int b) {
 void PlplotPlotter::init() {
   if (skipping_) return;
   if (screen_) plspause(pause_on_screen_ ? 1 : 0);
+  y_label_chars_ = 0;
   plinit();
   initialised_ = true;
 }
@@ -296,7 +311,9 @@ void PlplotPlotter::adv(int page) {
 }
 
 void PlplotPlotter::vpor(double xmin, double xmax, double ymin, double ymax) {
-  if (initialised_) plvpor(xmin, xmax, ymin, ymax);
+  if (!initialised_) return;
+  viewport_left_ = xmin;
+  plvpor(xmin, xmax, ymin, ymax);
 }
 
 void PlplotPlotter::wind(double xmin, double xmax, double ymin, double ymax) {
@@ -328,6 +345,9 @@ void PlplotPlotter::axes(double x0, double y0, std::string_view xopt, double xti
   if (custom) plslabelfunc(&PlplotPlotter::Label, this);
   plaxes(x0, y0, xo.c_str(), xtick, nxsub, yo.c_str(), ytick, nysub);
   if (custom) plslabelfunc(nullptr, nullptr);
+  PLINT digmax = 0, digits = 0;
+  plgyax(&digmax, &digits);
+  y_label_chars_ = digits;
 }
 
 void PlplotPlotter::Label(PLINT axis, PLFLT value, char* label, PLINT length, PLPointer data) {
@@ -337,8 +357,21 @@ void PlplotPlotter::Label(PLINT axis, PLFLT value, char* label, PLINT length, PL
   std::snprintf(label, static_cast<std::size_t>(length), "%.*f", std::max(decimals, 0), shown);
 }
 
+double PlplotPlotter::RoomLeftOfFrame() const {
+  PLFLT default_height = 0.0, height = 0.0;
+  plgchr(&default_height, &height);
+  PLFLT xmin = 0.0, xmax = 0.0, ymin = 0.0, ymax = 0.0;
+  plgspa(&xmin, &xmax, &ymin, &ymax);
+  return height > 0.0 ? viewport_left_ * (xmax - xmin) / height : 0.0;
+}
+
 void PlplotPlotter::lab(std::string_view xlabel, std::string_view ylabel, std::string_view title) {
-  if (initialised_) pllab(EscapeText(xlabel).c_str(), EscapeText(ylabel).c_str(), EscapeText(title).c_str());
+  if (!initialised_) return;
+  // pllab writes the y title at a fixed place, where labels of three
+  // decimals reach it; it is written here instead, clear of the labels.
+  pllab(EscapeText(xlabel).c_str(), "", EscapeText(title).c_str());
+  const double disp = YTitleDisplacement(y_label_chars_, RoomLeftOfFrame());
+  plmtex("l", disp, 0.5, 0.5, EscapeText(ylabel).c_str());
 }
 
 void PlplotPlotter::mtex(std::string_view side, double disp, double pos, double just, std::string_view text) {

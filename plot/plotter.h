@@ -51,6 +51,17 @@ class Plotter {
 // maps it to the platform's window device.
 inline constexpr std::string_view kScreenDevice = "wingcc";
 
+// Where PLplot's y axis title stands (pllab): 5 character heights out from
+// the frame.
+inline constexpr double kYTitleDisplacement = 5.0;
+
+// The displacement, in character heights out from the frame, at which the
+// y axis title stands clear of tick labels of `label_chars` characters
+// written beside the axis: PLplot's own place, or further out for wide
+// labels (three decimals), but not beyond `room`, the character heights
+// between the frame and the edge of the (sub)page.
+double YTitleDisplacement(int label_chars, double room);
+
 // The major tick interval drawn for a window from lo to hi: `tick` itself,
 // or 0 (PLplot's automatic ticks) when it is not finite or would give more
 // than 1000 ticks, which PLplot refuses by ending the process.
@@ -102,7 +113,8 @@ class NullPlotter : public Plotter {
 // ends the process on a device failure, and that must never be the program.
 // A file page is drawn into a temporary file and copied to its name by
 // end(), every write checked (PLplot does not say when one fails), so a
-// page that cannot be written there is known (file_error()). Colours, line
+// page that cannot be written there is known (file_error()). The y axis
+// title stands clear of the widest tick label beside the axis. Colours, line
 // styles and background values PLplot would refuse with a message on the
 // error stream are never passed to it: the refused call would change
 // nothing.
@@ -163,6 +175,8 @@ class PlplotPlotter : public Plotter {
   static void Label(int axis, double value, char* label, int length, void* data);
   int label_decimals_[2] = {-1, -1};
   static void CloseDisplay(DisplayHold& hold);
+  // Character heights from the frame to the (sub)page's left edge.
+  double RoomLeftOfFrame() const;
 
   DisplayHold hold_;
   bool pause_on_screen_;
@@ -172,6 +186,8 @@ class PlplotPlotter : public Plotter {
   bool initialised_ = false;
   int child_ = -1;          // process drawing the screen page, waited for by end()
   int last_screen_status_ = -1;
+  int y_label_chars_ = 0;   // characters of the widest y tick label of the last axes
+  double viewport_left_ = 0.0;  // left edge of the last viewport, in sub-page units
   std::string page_name_;   // the file the page being drawn goes to, or empty
   std::string draft_name_;  // the temporary file PLplot draws it into
   std::string file_error_;

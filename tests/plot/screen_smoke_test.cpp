@@ -4,9 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <string_view>
+#include <thread>
 #include <vector>
 
 #include "common/console.h"
@@ -85,6 +91,65 @@ TEST(ScreenSmoke, InsideVirtualDisplayDeviceFailure) {
   EXPECT_EQ(console.unread(), 0u);
   EXPECT_TRUE(fs::exists(saved));
   fs::remove(saved);
+}
+
+// The window of one series plot as a person sees it: the plot waits in its
+// window (as in the programs) while the person looks at it, once it has
+// stopped changing, and then right-clicks it.
+std::vector<std::uint32_t> SeenInWindow(std::string_view ylab, const std::vector<float>& c1) {
+  constexpr int kWidth = 1000, kHeight = 600;
+  common::ScriptedConsole console({"c"});
+  common::Units units;
+  common::Dialog dialog(console, units);
+  PlplotPlotter plotter(true);
+  PlotContext ctx{dialog, plotter};
+  PlotMemory mem;
+  std::atomic<bool> done{false};
+  std::vector<std::uint32_t> seen;
+  std::thread person([&] {
+    test_support::XScreen screen;
+    std::vector<std::uint32_t> last;
+    while (!done) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(150));
+      if (seen.empty()) {
+        std::vector<std::uint32_t> look = screen.TopLeftWindow(kWidth, kHeight);
+        const bool drawn = !look.empty() && look[5 * kWidth + 5] == 0xFFFFFFu && look == last;
+        last = std::move(look);
+        if (!drawn) continue;
+        seen = last;
+      }
+      screen.Click(kWidth / 2, kHeight / 2, 3);
+    }
+  });
+  const std::vector<float> ref = {kNoReference};
+  pltser(ctx, mem, c1, c1, static_cast<int>(c1.size()), 1850, "Years", ylab, "Running EPS", ref, "", "", 1);
+  done = true;
+  person.join();
+  return seen;
+}
+
+// Tick labels of three decimals (EPS from 0.800 to 1.025 by 0.025) and the
+// y title beside them on the screen: the title, what differs between the
+// window with it and the window without, ends left of the labels with a gap.
+TEST(ScreenSmoke, InsideVirtualDisplayYTitleClearOfLabels) {
+  if (std::getenv(kInsideFlag) == nullptr) GTEST_SKIP() << "runs only under xvfb-run, started by ScreenSmoke.DrawsUnderXvfb";
+  constexpr int kWidth = 1000, kHeight = 600, kFrameLeft = 125;
+  std::vector<float> eps(150);
+  for (int k = 0; k < 150; ++k) eps[static_cast<std::size_t>(k)] = 0.81f + 0.0012f * static_cast<float>(k);
+  const std::vector<std::uint32_t> with = SeenInWindow("EPS", eps), without = SeenInWindow(" ", eps);
+  ASSERT_EQ(with.size(), static_cast<std::size_t>(kWidth * kHeight));
+  ASSERT_EQ(without.size(), with.size());
+  int title_right = -1, labels_left = kFrameLeft;
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kFrameLeft; ++x) {
+      const std::size_t at = static_cast<std::size_t>(y * kWidth + x);
+      if (with[at] != without[at]) title_right = std::max(title_right, x);
+      if (without[at] != 0xFFFFFFu) labels_left = std::min(labels_left, x);
+    }
+  }
+  ASSERT_GE(title_right, 0) << "no y title left of the frame";
+  EXPECT_LT(labels_left, kFrameLeft - 50) << "labels of five characters";
+  EXPECT_GE(labels_left - title_right, 3) << "the y title touches the tick labels";
 }
 
 TEST(ScreenSmoke, DrawsUnderXvfb) {

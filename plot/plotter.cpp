@@ -15,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <algorithm>
 #include <vector>
@@ -67,6 +68,39 @@ double YTitleDisplacement(int label_chars, double room) {
   return std::clamp(clear, kYTitleDisplacement, furthest);
 }
 
+std::pair<int, int> PageGeometry(std::string_view geometry) {
+  int width = 0, height = 0;
+  char x = 0;
+  std::istringstream in{std::string(geometry)};
+  if (!(in >> width >> x >> height) || x != 'x' || width <= 0 || height <= 0) return {0, 0};
+  return {width, height};
+}
+
+std::string TurnedUpright(std::string page, int sheet_width, int sheet_height) {
+  constexpr std::string_view kEnd = "%%EndComments\n";
+  const std::size_t end = page.find(kEnd);
+  std::smatch box;
+  static const std::regex kBox(R"(%%BoundingBox: *(-?\d+) +(-?\d+) +(-?\d+) +(-?\d+)[ \t]*)");
+  if (end == std::string::npos || sheet_width <= 0 || sheet_height <= 0 ||
+      !std::regex_search(page.cbegin(), page.cbegin() + static_cast<std::ptrdiff_t>(end), box, kBox)) {
+    return page;
+  }
+  // The drawing's x axis runs up the sheet and its y axis to the left: on
+  // the turned page, a sheet point (x, y) is (y, sheet width - x).
+  const long w = sheet_width;
+  const long llx = std::stol(box[1]), lly = std::stol(box[2]), urx = std::stol(box[3]), ury = std::stol(box[4]);
+  const std::string size = std::to_string(sheet_height) + " " + std::to_string(sheet_width);
+  std::string setup = "%%BeginFeature: *PageSize Plot\n/setpagedevice where {pop 1 dict dup /PageSize [" + size +
+                      "] put setpagedevice} if\n%%EndFeature\n0 " + std::to_string(w) + " translate -90 rotate\n";
+  // Before PLplot's own set-up, which scales the drawing onto the sheet.
+  page.insert(end + kEnd.size(), setup);
+  page.insert(end, "%%DocumentMedia: Plot " + size + " 0 () ()\n");
+  const std::string turned_box = "%%BoundingBox: " + std::to_string(lly) + " " + std::to_string(w - urx) + " " +
+                                 std::to_string(ury) + " " + std::to_string(w - llx);
+  page.replace(static_cast<std::size_t>(box.position(0)), static_cast<std::size_t>(box.length(0)), turned_box);
+  return page;
+}
+
 std::vector<std::pair<std::size_t, std::size_t>> FiniteRuns(std::span<const double> x, std::span<const double> y) {
   std::vector<std::pair<std::size_t, std::size_t>> runs;
   const std::size_t n = std::min(x.size(), y.size());
@@ -111,18 +145,20 @@ std::string NewDraft() {
   return name;
 }
 
-// Copies the page drawn into `draft` to `name`, every write checked; why it
-// did not reach `name` whole, or empty.
-std::string CopyPage(const std::string& draft, const std::string& name) {
+// Copies the page drawn into `draft` on a sheet of `geometry` to `name`,
+// turned upright, every write checked; why it did not reach `name` whole,
+// or empty.
+std::string CopyPage(const std::string& draft, const std::string& name, std::pair<int, int> geometry) {
   std::ifstream in(draft, std::ios::binary);
   std::ostringstream bytes;
   bytes << in.rdbuf();
-  const std::string page = bytes.str();
   // PLplot's PostScript ends with its trailer: a page without it was cut
   // short where it was drawn.
-  if (page.find("%%EOF", page.size() > 16 ? page.size() - 16 : 0) == std::string::npos) {
+  const std::string drawn = bytes.str();
+  if (drawn.find("%%EOF", drawn.size() > 16 ? drawn.size() - 16 : 0) == std::string::npos) {
     return "the page could not be drawn whole";
   }
+  const std::string page = TurnedUpright(drawn, geometry.first, geometry.second);
   errno = 0;
   std::FILE* out = std::fopen(name.c_str(), "wb");
   if (out == nullptr) return std::strerror(errno != 0 ? errno : EIO);
@@ -206,6 +242,7 @@ PlplotPlotter::~PlplotPlotter() {
 void PlplotPlotter::sdev(std::string_view device) {
   skipping_ = false;
   screen_ = false;
+  geometry_ = {0, 0};
   CloseDisplay(hold_);
   if (common::TrimRight(device) != kScreenDevice) {
     plsdev(Str(device).c_str());
@@ -254,6 +291,7 @@ void PlplotPlotter::sfnam(std::string_view file_name) {
 
 void PlplotPlotter::setopt(std::string_view option, std::string_view value) {
   if (skipping_) return;
+  if (option == "geometry") geometry_ = PageGeometry(value);
   plsetopt(Str(option).c_str(), Str(value).c_str());
 }
 
@@ -284,7 +322,7 @@ void PlplotPlotter::end() {
   }
   if (initialised_) plend();
   if (!page_name_.empty()) {
-    if (file_error_.empty()) file_error_ = CopyPage(draft_name_, page_name_);
+    if (file_error_.empty()) file_error_ = CopyPage(draft_name_, page_name_, geometry_);
     if (!draft_name_.empty()) std::remove(draft_name_.c_str());
     draft_name_.clear();
     page_name_.clear();

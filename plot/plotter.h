@@ -62,6 +62,19 @@ inline constexpr double kYTitleDisplacement = 5.0;
 // between the frame and the edge of the (sub)page.
 double YTitleDisplacement(int label_chars, double room);
 
+// The width and height, in points, of the geometry "WxH" given to PLplot;
+// {0, 0} when the text is no such geometry.
+std::pair<int, int> PageGeometry(std::string_view geometry);
+
+// `page`, PLplot's PostScript of a drawing laid across a sheet of
+// `sheet_width` by `sheet_height` points (its x axis running up the sheet),
+// as a page of the drawing upright: `sheet_height` wide, `sheet_width` high,
+// declared in the header comments and asked of the page device (where
+// setpagedevice exists, so a plain viewer or printer shows it whole), the
+// drawing turned onto it and its bounding box with it. Unchanged when the
+// header has no end or no bounding box.
+std::string TurnedUpright(std::string page, int sheet_width, int sheet_height);
+
 // The major tick interval drawn for a window from lo to hi: `tick` itself,
 // or 0 (PLplot's automatic ticks) when it is not finite or would give more
 // than 1000 ticks, which PLplot refuses by ending the process.
@@ -113,8 +126,10 @@ class NullPlotter : public Plotter {
 // ends the process on a device failure, and that must never be the program.
 // A file page is drawn into a temporary file and copied to its name by
 // end(), every write checked (PLplot does not say when one fails), so a
-// page that cannot be written there is known (file_error()). The y axis
-// title stands clear of the widest tick label beside the axis. Colours, line
+// page that cannot be written there is known (file_error()); the copy is
+// turned upright (TurnedUpright) on a page of its own size, where PLplot
+// lays it across a sheet and leaves the sheet's size to the viewer. The y
+// axis title stands clear of the widest tick label beside the axis. Colours, line
 // styles and background values PLplot would refuse with a message on the
 // error stream are never passed to it: the refused call would change
 // nothing.
@@ -188,6 +203,7 @@ class PlplotPlotter : public Plotter {
   int last_screen_status_ = -1;
   int y_label_chars_ = 0;   // characters of the widest y tick label of the last axes
   double viewport_left_ = 0.0;  // left edge of the last viewport, in sub-page units
+  std::pair<int, int> geometry_{0, 0};  // the last geometry set, in points
   std::string page_name_;   // the file the page being drawn goes to, or empty
   std::string draft_name_;  // the temporary file PLplot draws it into
   std::string file_error_;

@@ -54,15 +54,13 @@ int LabelDecimals(double tick) {
   return needed > magnitude ? needed : -1;
 }
 
-double YTitleDisplacement(int label_chars, double room) {
+double YTitleDisplacement(int label_chars, double char_width, double room) {
   // Labels written across the axis start one character height out (the
-  // ticks point outwards) and take up to 0.76 heights a character (the
-  // window device's font; PostScript's is narrower). The title is centred
-  // on its displacement: half a height of its own, half a height clear.
+  // ticks point outwards). The title is centred on its displacement: half a
+  // height of its own, half a height clear.
   constexpr double kLabelStart = 1.0;
-  constexpr double kCharWidth = 0.76;
   constexpr double kTitleClearance = 1.0;
-  const double clear = kLabelStart + kCharWidth * std::max(label_chars, 0) + kTitleClearance;
+  const double clear = kLabelStart + char_width * std::max(label_chars, 0) + kTitleClearance;
   // The title's outer half stays on the page.
   const double furthest = std::max(kYTitleDisplacement, room - 0.6);
   return std::clamp(clear, kYTitleDisplacement, furthest);
@@ -243,6 +241,7 @@ void PlplotPlotter::sdev(std::string_view device) {
   skipping_ = false;
   screen_ = false;
   geometry_ = {0, 0};
+  label_char_width_ = kLabelCharWidth;
   CloseDisplay(hold_);
   if (common::TrimRight(device) != kScreenDevice) {
     plsdev(Str(device).c_str());
@@ -276,6 +275,7 @@ void PlplotPlotter::sdev(std::string_view device) {
   }
   skipping_ = false;
   screen_ = true;
+  label_char_width_ = name == "xwin" ? kHersheyLabelCharWidth : kLabelCharWidth;
   plsdev(name.c_str());
 }
 
@@ -408,7 +408,7 @@ void PlplotPlotter::lab(std::string_view xlabel, std::string_view ylabel, std::s
   // pllab writes the y title at a fixed place, where labels of three
   // decimals reach it; it is written here instead, clear of the labels.
   pllab(EscapeText(xlabel).c_str(), "", EscapeText(title).c_str());
-  const double disp = YTitleDisplacement(y_label_chars_, RoomLeftOfFrame());
+  const double disp = YTitleDisplacement(y_label_chars_, label_char_width_, RoomLeftOfFrame());
   plmtex("l", disp, 0.5, 0.5, EscapeText(ylabel).c_str());
 }
 

@@ -55,12 +55,18 @@ inline constexpr std::string_view kScreenDevice = "wingcc";
 // the frame.
 inline constexpr double kYTitleDisplacement = 5.0;
 
+// The width of a tick label's character in character heights, at most: in
+// the fonts of the cairo window device and of PostScript, and in PLplot's
+// own (Hershey) font, which the X11 window device "xwin" draws.
+inline constexpr double kLabelCharWidth = 0.76;
+inline constexpr double kHersheyLabelCharWidth = 0.95;
+
 // The displacement, in character heights out from the frame, at which the
-// y axis title stands clear of tick labels of `label_chars` characters
-// written beside the axis: PLplot's own place, or further out for wide
-// labels (three decimals), but not beyond `room`, the character heights
-// between the frame and the edge of the (sub)page.
-double YTitleDisplacement(int label_chars, double room);
+// y axis title stands clear of tick labels of `label_chars` characters of
+// `char_width` written beside the axis: PLplot's own place, or further out
+// for wide labels (three decimals), but not beyond `room`, the character
+// heights between the frame and the edge of the (sub)page.
+double YTitleDisplacement(int label_chars, double char_width, double room);
 
 // The width and height, in points, of the geometry "WxH" given to PLplot;
 // {0, 0} when the text is no such geometry.
@@ -202,6 +208,7 @@ class PlplotPlotter : public Plotter {
   int child_ = -1;          // process drawing the screen page, waited for by end()
   int last_screen_status_ = -1;
   int y_label_chars_ = 0;   // characters of the widest y tick label of the last axes
+  double label_char_width_ = kLabelCharWidth;  // of the device drawing the page
   double viewport_left_ = 0.0;  // left edge of the last viewport, in sub-page units
   std::pair<int, int> geometry_{0, 0};  // the last geometry set, in points
   std::string page_name_;   // the file the page being drawn goes to, or empty

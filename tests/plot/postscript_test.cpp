@@ -374,19 +374,22 @@ TEST_F(PostScriptTest, SavingTwiceWritesTwoFilesAndIsQuick) {
 }
 
 // The y axis title: PLplot's 5 character heights out, or clear of labels
-// that start 1 height out and take 0.76 a character, with 1 height to spare
-// (half the title's own height and half a height between).
+// that start 1 height out and take 0.76 a character (0.95 in the Hershey
+// font of "xwin"), with 1 height to spare (half the title's own height and
+// half a height between).
 TEST(PageLayout, YTitleStandsClearOfTheLabels) {
   const double room = 7.8;  // a whole window: an eighth of 1000 pixels in heights of 16
-  EXPECT_DOUBLE_EQ(YTitleDisplacement(3, room), 5.0);    // "0.5": 4.28
-  EXPECT_DOUBLE_EQ(YTitleDisplacement(4, room), 5.04);   // "0.96"
-  EXPECT_DOUBLE_EQ(YTitleDisplacement(5, room), 5.8);    // "0.925"
-  EXPECT_DOUBLE_EQ(YTitleDisplacement(6, room), 6.56);   // "-0.125"
+  EXPECT_DOUBLE_EQ(YTitleDisplacement(3, kLabelCharWidth, room), 5.0);    // "0.5": 4.28
+  EXPECT_DOUBLE_EQ(YTitleDisplacement(4, kLabelCharWidth, room), 5.04);   // "0.96"
+  EXPECT_DOUBLE_EQ(YTitleDisplacement(5, kLabelCharWidth, room), 5.8);    // "0.925"
+  EXPECT_DOUBLE_EQ(YTitleDisplacement(6, kLabelCharWidth, room), 6.56);   // "-0.125"
+  EXPECT_DOUBLE_EQ(YTitleDisplacement(4, kHersheyLabelCharWidth, room), 5.8);
+  EXPECT_DOUBLE_EQ(YTitleDisplacement(5, kHersheyLabelCharWidth, room), 6.75);
   // Never past the edge: half a title (0.6) inside the room, and never
   // nearer the frame than PLplot's place.
-  EXPECT_DOUBLE_EQ(YTitleDisplacement(9, room), 7.2);
-  EXPECT_DOUBLE_EQ(YTitleDisplacement(5, 4.0), 5.0);
-  EXPECT_DOUBLE_EQ(YTitleDisplacement(0, room), 5.0);
+  EXPECT_DOUBLE_EQ(YTitleDisplacement(9, kLabelCharWidth, room), 7.2);
+  EXPECT_DOUBLE_EQ(YTitleDisplacement(5, kLabelCharWidth, 4.0), 5.0);
+  EXPECT_DOUBLE_EQ(YTitleDisplacement(0, kLabelCharWidth, room), 5.0);
 }
 
 TEST(PageLayout, PageGeometry) {

@@ -109,9 +109,11 @@ std::vector<std::uint32_t> SeenInWindow(std::string_view ylab, const std::vector
   std::thread person([&] {
     test_support::XScreen screen;
     std::vector<std::uint32_t> last;
-    while (!done) {
+    // A window not seen drawn within 30 s is clicked away unseen: the test
+    // then fails on what it saw instead of waiting for its time limit.
+    for (int looks = 0; !done; ++looks) {
       std::this_thread::sleep_for(std::chrono::milliseconds(150));
-      if (seen.empty()) {
+      if (seen.empty() && looks < 200) {
         std::vector<std::uint32_t> look = screen.TopLeftWindow(kWidth, kHeight);
         const bool drawn = !look.empty() && look[5 * kWidth + 5] == 0xFFFFFFu && look == last;
         last = std::move(look);

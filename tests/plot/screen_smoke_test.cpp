@@ -1,18 +1,18 @@
 // Drawing on the screen device under a virtual X server (xvfb-run): the run
 // must get through the screen drawing, the replot and a save without a human.
+#include <poll.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "common/console.h"
@@ -95,38 +95,56 @@ TEST(ScreenSmoke, InsideVirtualDisplayDeviceFailure) {
 
 // The window of one series plot as a person sees it: the plot waits in its
 // window (as in the programs) while the person looks at it, once it has
-// stopped changing, and then right-clicks it.
+// stopped changing, and then right-clicks it. The person is a process of
+// its own, made before the plot: the plot's screen drawing forks, and a
+// fork beside a running thread could inherit a lock that thread holds.
 std::vector<std::uint32_t> SeenInWindow(std::string_view ylab, const std::vector<float>& c1) {
   constexpr int kWidth = 1000, kHeight = 600;
+  const fs::path seen_file = fs::path(::testing::TempDir()) / ("kestrane_seen_" + std::to_string(::getpid()) + ".raw");
+  fs::remove(seen_file);
+  int go[2];
+  if (::pipe(go) != 0) return {};
+  const pid_t person = ::fork();
+  if (person == 0) {
+    ::close(go[1]);
+    test_support::XScreen screen;
+    std::vector<std::uint32_t> last;
+    bool seen = false;
+    // Until the plot is over (the pipe closes). A window not seen drawn
+    // within 30 s is clicked away unseen: the test then fails on what it saw
+    // instead of waiting for its time limit.
+    for (int looks = 0;; ++looks) {
+      pollfd over{go[0], POLLIN, 0};
+      if (::poll(&over, 1, 150) != 0) break;
+      if (!seen && looks < 200) {
+        std::vector<std::uint32_t> look = screen.TopLeftWindow(kWidth, kHeight);
+        const bool drawn = !look.empty() && look[5 * kWidth + 5] == 0xFFFFFFu && look == last;
+        last = std::move(look);
+        if (!drawn) continue;
+        std::ofstream(seen_file, std::ios::binary)
+            .write(reinterpret_cast<const char*>(last.data()), static_cast<std::streamsize>(last.size() * 4));
+        seen = true;
+      }
+      screen.Click(kWidth / 2, kHeight / 2, 3);
+    }
+    ::_exit(0);
+  }
+  ::close(go[0]);
   common::ScriptedConsole console({"c"});
   common::Units units;
   common::Dialog dialog(console, units);
   PlplotPlotter plotter(true);
   PlotContext ctx{dialog, plotter};
   PlotMemory mem;
-  std::atomic<bool> done{false};
-  std::vector<std::uint32_t> seen;
-  std::thread person([&] {
-    test_support::XScreen screen;
-    std::vector<std::uint32_t> last;
-    // A window not seen drawn within 30 s is clicked away unseen: the test
-    // then fails on what it saw instead of waiting for its time limit.
-    for (int looks = 0; !done; ++looks) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(150));
-      if (seen.empty() && looks < 200) {
-        std::vector<std::uint32_t> look = screen.TopLeftWindow(kWidth, kHeight);
-        const bool drawn = !look.empty() && look[5 * kWidth + 5] == 0xFFFFFFu && look == last;
-        last = std::move(look);
-        if (!drawn) continue;
-        seen = last;
-      }
-      screen.Click(kWidth / 2, kHeight / 2, 3);
-    }
-  });
   const std::vector<float> ref = {kNoReference};
   pltser(ctx, mem, c1, c1, static_cast<int>(c1.size()), 1850, "Years", ylab, "Running EPS", ref, "", "", 1);
-  done = true;
-  person.join();
+  ::close(go[1]);
+  int status = 0;
+  ::waitpid(person, &status, 0);
+  std::vector<std::uint32_t> seen(static_cast<std::size_t>(kWidth * kHeight));
+  std::ifstream in(seen_file, std::ios::binary);
+  if (!in.read(reinterpret_cast<char*>(seen.data()), static_cast<std::streamsize>(seen.size() * 4))) seen.clear();
+  fs::remove(seen_file);
   return seen;
 }
 

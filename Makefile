@@ -1,13 +1,16 @@
-# make run   installs what is missing, builds, and starts kestrane beside the sample data set
+# make run   installs what is missing, builds the two programs (nothing else), and starts kestrane beside the sample data set
 # make run-batch  the same for kestrane_batch in a folder of its own (type kestrel_ridge.lst at its first prompt)
 # make test  installs what is missing, builds, and runs the whole test suite twice:
 #            once as built for use, once under the address and undefined-behaviour sanitizers
 #            (there a sanitizer report ends a program with status 86, which no program path uses)
+# build/ has one configuration for all of them, so make test reuses what make run built and the
+# other way round; the sanitizer build lives apart in build-asan/.
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc)
 DEPS = build-essential cmake ninja-build pkg-config libgtest-dev libbenchmark-dev \
-       libplplot-dev plplot-driver-cairo plplot-driver-xwin xvfb xauth ghostscript
+       libplplot-dev plplot-driver-cairo plplot-driver-xwin xvfb xauth libxtst6 ghostscript
+CONFIGURE = cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRANE_WERROR=ON
 
 .PHONY: deps build run run-batch test test-plain test-asan clean
 
@@ -18,9 +21,10 @@ deps:
 	  apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $$missing; \
 	fi
 
+# The two programs only.
 build: deps
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-	cmake --build $(BUILD) -j $(JOBS)
+	$(CONFIGURE)
+	cmake --build $(BUILD) -j $(JOBS) --target kestrane kestrane_batch
 
 run: build
 	mkdir -p run
@@ -35,7 +39,7 @@ run-batch: build
 test: test-plain test-asan
 
 test-plain: deps
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRANE_WERROR=ON
+	$(CONFIGURE)
 	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 

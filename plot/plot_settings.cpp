@@ -430,8 +430,15 @@ bool ExtraItem(common::Dialog& d, PlotMemory& mem, ExtraItems extras, int option
   return false;
 }
 
-void DrawOnScreen(Plotter& p, const plotset& ps, const std::function<void(Plotter&)>& draw) {
+void DrawOnScreen(common::Dialog& d, Plotter& p, const plotset& ps, const std::function<void(Plotter&)>& draw) {
   p.sdev(common::TrimRight(ps.pdev));
+  // The window keeps the plot until it is dismissed there; without a word
+  // the terminal looks idle, and a Return typed into it would answer the
+  // next menu unseen.
+  if (p.window_waits()) {
+    d.Screen(std::string(kWindowWaitLine));
+    d.console().Flush();
+  }
   p.setopt("geometry", "1000x600");
   draw(p);
 }
@@ -446,7 +453,7 @@ void RunPlot(PlotContext& ctx, PlotMemory& mem, MenuBox box, ExtraItems extras, 
     mem.set.iopt = 99;
     plotopt(mem.set, d);
     scale();
-    DrawOnScreen(p, mem.set, draw);
+    DrawOnScreen(d, p, mem.set, draw);
 
     bool restart = false;
     bool preset = true;
@@ -493,7 +500,7 @@ void RunPlot(PlotContext& ctx, PlotMemory& mem, MenuBox box, ExtraItems extras, 
         plotopt(mem.set, d);
       } else if (option && *option == 0) {
         mem.set.pdev = "wingcc  ";
-        DrawOnScreen(p, mem.set, draw);
+        DrawOnScreen(d, p, mem.set, draw);
         preset = true;
       } else if (option && *option == 99) {
         restart = true;

@@ -5,6 +5,7 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/console.h"
@@ -85,10 +86,16 @@ enum class ExtraItems {
 // The lines of a menu box, heading to bottom rule.
 std::vector<std::string> MenuBoxLines(MenuBox box);
 
+// The line the terminal shows while a plot waits in its window.
+inline constexpr std::string_view kWindowWaitLine =
+    " The plot is in its window: right-click in it, or press Return there, to go on.";
+
 // One plot from reset to the continue answer: reset the record, `scale`
-// (limits, ticks, colour overrides), draw on the screen, then the menu loop
-// (replot, save as PostScript, restart from the defaults). `draw` draws one
-// page from the colour setting through end(), on whatever device is set.
+// (limits, ticks, colour overrides), draw on the screen (a window that waits
+// for the user is announced on the terminal first, kWindowWaitLine), then
+// the menu loop (replot, save as PostScript, restart from the defaults).
+// `draw` draws one page from the colour setting through end(), on whatever
+// device is set.
 // A page is never saved over a file the run reads or holds open (the
 // dialogue's units tell), and one that cannot be written is named; the menu
 // comes back either way.

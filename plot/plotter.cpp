@@ -18,6 +18,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <algorithm>
 #include <vector>
@@ -54,6 +55,51 @@ int LabelDecimals(double tick) {
     ++needed;
   }
   return needed > magnitude ? needed : -1;
+}
+
+double YTitleDisplacement(int label_chars, double char_width, double room) {
+  // Labels written across the axis start one character height out (the
+  // ticks point outwards). The title is centred on its displacement: half a
+  // height of its own, half a height clear.
+  constexpr double kLabelStart = 1.0;
+  constexpr double kTitleClearance = 1.0;
+  const double clear = kLabelStart + char_width * std::max(label_chars, 0) + kTitleClearance;
+  // The title's outer half stays on the page.
+  const double furthest = std::max(kYTitleDisplacement, room - 0.6);
+  return std::clamp(clear, kYTitleDisplacement, furthest);
+}
+
+std::pair<int, int> PageGeometry(std::string_view geometry) {
+  int width = 0, height = 0;
+  char x = 0;
+  std::istringstream in{std::string(geometry)};
+  if (!(in >> width >> x >> height) || x != 'x' || width <= 0 || height <= 0) return {0, 0};
+  return {width, height};
+}
+
+std::string TurnedUpright(std::string page, int sheet_width, int sheet_height) {
+  constexpr std::string_view kEnd = "%%EndComments\n";
+  const std::size_t end = page.find(kEnd);
+  std::smatch box;
+  static const std::regex kBox(R"(%%BoundingBox: *(-?\d+) +(-?\d+) +(-?\d+) +(-?\d+)[ \t]*)");
+  if (end == std::string::npos || sheet_width <= 0 || sheet_height <= 0 ||
+      !std::regex_search(page.cbegin(), page.cbegin() + static_cast<std::ptrdiff_t>(end), box, kBox)) {
+    return page;
+  }
+  // The drawing's x axis runs up the sheet and its y axis to the left: on
+  // the turned page, a sheet point (x, y) is (y, sheet width - x).
+  const long w = sheet_width;
+  const long llx = std::stol(box[1]), lly = std::stol(box[2]), urx = std::stol(box[3]), ury = std::stol(box[4]);
+  const std::string size = std::to_string(sheet_height) + " " + std::to_string(sheet_width);
+  std::string setup = "%%BeginFeature: *PageSize Plot\n/setpagedevice where {pop 1 dict dup /PageSize [" + size +
+                      "] put setpagedevice} if\n%%EndFeature\n0 " + std::to_string(w) + " translate -90 rotate\n";
+  // Before PLplot's own set-up, which scales the drawing onto the sheet.
+  page.insert(end + kEnd.size(), setup);
+  page.insert(end, "%%DocumentMedia: Plot " + size + " 0 () ()\n");
+  const std::string turned_box = "%%BoundingBox: " + std::to_string(lly) + " " + std::to_string(w - urx) + " " +
+                                 std::to_string(ury) + " " + std::to_string(w - llx);
+  page.replace(static_cast<std::size_t>(box.position(0)), static_cast<std::size_t>(box.length(0)), turned_box);
+  return page;
 }
 
 std::vector<std::pair<std::size_t, std::size_t>> FiniteRuns(std::span<const double> x, std::span<const double> y) {
@@ -135,21 +181,23 @@ std::string NewDraft() {
   return name;
 }
 
-// Copies the page drawn into `draft` to `name`, every write checked; why it
-// did not reach `name` whole, or empty. Only a regular file takes a page:
-// `name` is opened without waiting for a reader and checked before it is
-// emptied, so a pipe, a device or the program's own input or output is
-// refused as it is, not written into or waited on.
-std::string CopyPage(const std::string& draft, const std::string& name) {
+// Copies the page drawn into `draft` on a sheet of `geometry` to `name`,
+// turned upright, every write checked; why it did not reach `name` whole,
+// or empty. Only a regular file takes a page: `name` is opened without
+// waiting for a reader and checked before it is emptied, so a pipe, a
+// device or the program's own input or output is refused as it is, not
+// written into or waited on.
+std::string CopyPage(const std::string& draft, const std::string& name, std::pair<int, int> geometry) {
   std::ifstream in(draft, std::ios::binary);
   std::ostringstream bytes;
   bytes << in.rdbuf();
-  const std::string page = bytes.str();
   // PLplot's PostScript ends with its trailer: a page without it was cut
   // short where it was drawn.
-  if (page.find("%%EOF", page.size() > 16 ? page.size() - 16 : 0) == std::string::npos) {
+  const std::string drawn = bytes.str();
+  if (drawn.find("%%EOF", drawn.size() > 16 ? drawn.size() - 16 : 0) == std::string::npos) {
     return "the page could not be drawn whole";
   }
+  const std::string page = TurnedUpright(drawn, geometry.first, geometry.second);
   auto failed = [] { return std::string(std::strerror(errno != 0 ? errno : EIO)); };
   errno = 0;
   const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
@@ -246,6 +294,8 @@ PlplotPlotter::~PlplotPlotter() {
 void PlplotPlotter::sdev(std::string_view device) {
   skipping_ = false;
   screen_ = false;
+  geometry_ = {0, 0};
+  label_char_width_ = kLabelCharWidth;
   CloseDisplay(hold_);
   if (common::TrimRight(device) != kScreenDevice) {
     plsdev(Str(device).c_str());
@@ -279,6 +329,7 @@ void PlplotPlotter::sdev(std::string_view device) {
   }
   skipping_ = false;
   screen_ = true;
+  label_char_width_ = name == "xwin" ? kHersheyLabelCharWidth : kLabelCharWidth;
   plsdev(name.c_str());
 }
 
@@ -294,6 +345,7 @@ void PlplotPlotter::sfnam(std::string_view file_name) {
 
 void PlplotPlotter::setopt(std::string_view option, std::string_view value) {
   if (skipping_) return;
+  if (option == "geometry") geometry_ = PageGeometry(value);
   plsetopt(Str(option).c_str(), Str(value).c_str());
 }
 
@@ -309,6 +361,7 @@ void PlplotPlotter::scolbg(int r, int g, int b) {
 void PlplotPlotter::init() {
   if (skipping_) return;
   if (screen_) plspause(pause_on_screen_ ? 1 : 0);
+  y_label_chars_ = 0;
   plinit();
   initialised_ = true;
 }
@@ -323,7 +376,7 @@ void PlplotPlotter::end() {
   }
   if (initialised_) plend();
   if (!page_name_.empty()) {
-    if (file_error_.empty()) file_error_ = CopyPage(draft_name_, page_name_);
+    if (file_error_.empty()) file_error_ = CopyPage(draft_name_, page_name_, geometry_);
     ForgetDraft(draft_name_);
     page_name_.clear();
   }
@@ -349,7 +402,9 @@ void PlplotPlotter::adv(int page) {
 }
 
 void PlplotPlotter::vpor(double xmin, double xmax, double ymin, double ymax) {
-  if (initialised_) plvpor(xmin, xmax, ymin, ymax);
+  if (!initialised_) return;
+  viewport_left_ = xmin;
+  plvpor(xmin, xmax, ymin, ymax);
 }
 
 void PlplotPlotter::wind(double xmin, double xmax, double ymin, double ymax) {
@@ -381,6 +436,9 @@ void PlplotPlotter::axes(double x0, double y0, std::string_view xopt, double xti
   if (custom) plslabelfunc(&PlplotPlotter::Label, this);
   plaxes(x0, y0, xo.c_str(), xtick, nxsub, yo.c_str(), ytick, nysub);
   if (custom) plslabelfunc(nullptr, nullptr);
+  PLINT digmax = 0, digits = 0;
+  plgyax(&digmax, &digits);
+  y_label_chars_ = digits;
 }
 
 void PlplotPlotter::Label(PLINT axis, PLFLT value, char* label, PLINT length, PLPointer data) {
@@ -390,8 +448,21 @@ void PlplotPlotter::Label(PLINT axis, PLFLT value, char* label, PLINT length, PL
   std::snprintf(label, static_cast<std::size_t>(length), "%.*f", std::max(decimals, 0), shown);
 }
 
+double PlplotPlotter::RoomLeftOfFrame() const {
+  PLFLT default_height = 0.0, height = 0.0;
+  plgchr(&default_height, &height);
+  PLFLT xmin = 0.0, xmax = 0.0, ymin = 0.0, ymax = 0.0;
+  plgspa(&xmin, &xmax, &ymin, &ymax);
+  return height > 0.0 ? viewport_left_ * (xmax - xmin) / height : 0.0;
+}
+
 void PlplotPlotter::lab(std::string_view xlabel, std::string_view ylabel, std::string_view title) {
-  if (initialised_) pllab(EscapeText(xlabel).c_str(), EscapeText(ylabel).c_str(), EscapeText(title).c_str());
+  if (!initialised_) return;
+  // pllab writes the y title at a fixed place, where labels of three
+  // decimals reach it; it is written here instead, clear of the labels.
+  pllab(EscapeText(xlabel).c_str(), "", EscapeText(title).c_str());
+  const double disp = YTitleDisplacement(y_label_chars_, label_char_width_, RoomLeftOfFrame());
+  plmtex("l", disp, 0.5, 0.5, EscapeText(ylabel).c_str());
 }
 
 void PlplotPlotter::mtex(std::string_view side, double disp, double pos, double just, std::string_view text) {

@@ -40,11 +40,46 @@ class Plotter {
   // Why the last page drawn to a file (sdev of a file device, sfnam, the
   // drawing, end) did not reach that file whole; empty when it did.
   virtual std::string file_error() const { return {}; }
+  // Whether the page that sdev(kScreenDevice) has just begun shows in a
+  // window that keeps it until the user dismisses it there (a right-click,
+  // or Return with the window focused): end() waits for that. False with no
+  // usable screen, for file pages, and in the process that draws the window.
+  virtual bool window_waits() const { return false; }
 };
 
 // "wingcc", the screen device the plot settings name; the PLplot plotter
 // maps it to the platform's window device.
 inline constexpr std::string_view kScreenDevice = "wingcc";
+
+// Where PLplot's y axis title stands (pllab): 5 character heights out from
+// the frame.
+inline constexpr double kYTitleDisplacement = 5.0;
+
+// The width of a tick label's character in character heights, at most: in
+// the fonts of the cairo window device and of PostScript, and in PLplot's
+// own (Hershey) font, which the X11 window device "xwin" draws.
+inline constexpr double kLabelCharWidth = 0.76;
+inline constexpr double kHersheyLabelCharWidth = 0.95;
+
+// The displacement, in character heights out from the frame, at which the
+// y axis title stands clear of tick labels of `label_chars` characters of
+// `char_width` written beside the axis: PLplot's own place, or further out
+// for wide labels (three decimals), but not beyond `room`, the character
+// heights between the frame and the edge of the (sub)page.
+double YTitleDisplacement(int label_chars, double char_width, double room);
+
+// The width and height, in points, of the geometry "WxH" given to PLplot;
+// {0, 0} when the text is no such geometry.
+std::pair<int, int> PageGeometry(std::string_view geometry);
+
+// `page`, PLplot's PostScript of a drawing laid across a sheet of
+// `sheet_width` by `sheet_height` points (its x axis running up the sheet),
+// as a page of the drawing upright: `sheet_height` wide, `sheet_width` high,
+// declared in the header comments and asked of the page device (where
+// setpagedevice exists, so a plain viewer or printer shows it whole), the
+// drawing turned onto it and its bounding box with it. Unchanged when the
+// header has no end or no bounding box.
+std::string TurnedUpright(std::string page, int sheet_width, int sheet_height);
 
 // The major tick interval drawn for a window from lo to hi: `tick` itself,
 // or 0 (PLplot's automatic ticks) when it is not finite or would give more
@@ -97,7 +132,10 @@ class NullPlotter : public Plotter {
 // ends the process on a device failure, and that must never be the program.
 // A file page is drawn into a temporary file and copied to its name by
 // end(), every write checked (PLplot does not say when one fails), so a
-// page that cannot be written there is known (file_error()). Colours, line
+// page that cannot be written there is known (file_error()); the copy is
+// turned upright (TurnedUpright) on a page of its own size, where PLplot
+// lays it across a sheet and leaves the sheet's size to the viewer. The y
+// axis title stands clear of the widest tick label beside the axis. Colours, line
 // styles and background values PLplot would refuse with a message on the
 // error stream are never passed to it: the refused call would change
 // nothing.
@@ -134,6 +172,7 @@ class PlplotPlotter : public Plotter {
   void lsty(int style) override;
   void font(int f) override;
   std::string file_error() const override { return file_error_; }
+  bool window_waits() const override { return child_ > 0 && pause_on_screen_; }
 
   // Whether the last sdev("wingcc") found no usable screen.
   bool screen_skipped() const { return no_screen_; }
@@ -157,6 +196,8 @@ class PlplotPlotter : public Plotter {
   static void Label(int axis, double value, char* label, int length, void* data);
   int label_decimals_[2] = {-1, -1};
   static void CloseDisplay(DisplayHold& hold);
+  // Character heights from the frame to the (sub)page's left edge.
+  double RoomLeftOfFrame() const;
 
   DisplayHold hold_;
   bool pause_on_screen_;
@@ -166,6 +207,10 @@ class PlplotPlotter : public Plotter {
   bool initialised_ = false;
   int child_ = -1;          // process drawing the screen page, waited for by end()
   int last_screen_status_ = -1;
+  int y_label_chars_ = 0;   // characters of the widest y tick label of the last axes
+  double label_char_width_ = kLabelCharWidth;  // of the device drawing the page
+  double viewport_left_ = 0.0;  // left edge of the last viewport, in sub-page units
+  std::pair<int, int> geometry_{0, 0};  // the last geometry set, in points
   std::string page_name_;   // the file the page being drawn goes to, or empty
   std::string draft_name_;  // the temporary file PLplot draws it into
   std::string file_error_;

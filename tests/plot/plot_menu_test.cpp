@@ -346,6 +346,27 @@ TEST(PlotMenu, SaveTranscriptAndDevice) {
   EXPECT_EQ(s.plotter.Named("sdev").back().args, "psc");
 }
 
+// With a window that keeps each screen drawing until the user dismisses it,
+// the terminal says so before every such drawing (the first, a replot, the
+// start from the defaults), never for a saved page; with no such window the
+// transcripts above hold unchanged.
+TEST(PlotMenu, WindowWaitIsAnnouncedBeforeEachScreenDrawing) {
+  const std::string name = ::testing::TempDir() + "menu_window.ps";
+  Session s({"0", "s", name, "99", "c"});
+  s.plotter.windows = true;
+  PlotMemory mem;
+  RunSeries(s, mem);
+  const std::string line = " The plot is in its window: right-click in it, or press Return there, to go on.\n";
+  const std::string pad = Pad(16);
+  const std::string save = "\n" + pad + "NOTE: The image file you are about to create is PostScript. \n" + pad +
+                           "To make this readily apparent to your OS we recommend adding\n" + pad +
+                           "the extension .ps to the file name.\n" + pad + "Enter plot file name > " + name + "\n";
+  EXPECT_EQ(s.console.transcript(), line + MenuText(kSeriesBox, "0") + line + MenuText(kSeriesBox, "s") + save +
+                                        MenuText(kSeriesBox, "99") + line + MenuText(kSeriesBox, "c"));
+  EXPECT_EQ(Pages(s), 4);
+  std::filesystem::remove(name);
+}
+
 TEST(PlotMenu, SaveNamesRefused) {
   // Blank, standard output, or holding a control character: no name.
   for (const std::string& name :

@@ -401,5 +401,54 @@ TEST_F(PostScriptTest, AnInterruptedSaveLeavesNoDraft) {
   EXPECT_FALSE(fs::exists(dir_ / "page.ps"));
 }
 
+// The y axis title: PLplot's 5 character heights out, or clear of labels
+// that start 1 height out and take 0.76 a character (0.95 in the Hershey
+// font of "xwin"), with 1 height to spare (half the title's own height and
+// half a height between).
+TEST(PageLayout, YTitleStandsClearOfTheLabels) {
+  const double room = 7.8;  // a whole window: an eighth of 1000 pixels in heights of 16
+  EXPECT_DOUBLE_EQ(YTitleDisplacement(3, kLabelCharWidth, room), 5.0);    // "0.5": 4.28
+  EXPECT_DOUBLE_EQ(YTitleDisplacement(4, kLabelCharWidth, room), 5.04);   // "0.96"
+  EXPECT_DOUBLE_EQ(YTitleDisplacement(5, kLabelCharWidth, room), 5.8);    // "0.925"
+  EXPECT_DOUBLE_EQ(YTitleDisplacement(6, kLabelCharWidth, room), 6.56);   // "-0.125"
+  EXPECT_DOUBLE_EQ(YTitleDisplacement(4, kHersheyLabelCharWidth, room), 5.8);
+  EXPECT_DOUBLE_EQ(YTitleDisplacement(5, kHersheyLabelCharWidth, room), 6.75);
+  // Never past the edge: half a title (0.6) inside the room, and never
+  // nearer the frame than PLplot's place.
+  EXPECT_DOUBLE_EQ(YTitleDisplacement(9, kLabelCharWidth, room), 7.2);
+  EXPECT_DOUBLE_EQ(YTitleDisplacement(5, kLabelCharWidth, 4.0), 5.0);
+  EXPECT_DOUBLE_EQ(YTitleDisplacement(0, kLabelCharWidth, room), 5.0);
+}
+
+TEST(PageLayout, PageGeometry) {
+  EXPECT_EQ(PageGeometry("600x1000"), std::make_pair(600, 1000));
+  EXPECT_EQ(PageGeometry("1000x600+10+20"), std::make_pair(1000, 600));
+  EXPECT_EQ(PageGeometry("600"), std::make_pair(0, 0));
+  EXPECT_EQ(PageGeometry("600y1000"), std::make_pair(0, 0));
+  EXPECT_EQ(PageGeometry("0x1000"), std::make_pair(0, 0));
+}
+
+// A drawing laid across a portrait sheet of 600 by 1000 points, its x axis
+// up the sheet, turned onto a page of 1000 by 600: a sheet point (x, y) is
+// (y, 600 - x) there, so the box from (41, 16) to (588, 968) becomes the box
+// from (16, 12) to (968, 559).
+TEST(PageLayout, TurnedUpright) {
+  const std::string head = "%!PS-Adobe-2.0 EPSF-2.0\n%%BoundingBox: 41 16 588 968       \n%%Title: PLplot Graph\n";
+  const std::string body = "/PSSave save def\n%%Page: 1 1\nbop\n%%Trailer\n%%EOF\n";
+  const std::string turned = TurnedUpright(head + "%%EndComments\n" + body, 600, 1000);
+  EXPECT_EQ(turned,
+            "%!PS-Adobe-2.0 EPSF-2.0\n%%BoundingBox: 16 12 968 559\n%%Title: PLplot Graph\n"
+            "%%DocumentMedia: Plot 1000 600 0 () ()\n%%EndComments\n"
+            "%%BeginFeature: *PageSize Plot\n"
+            "/setpagedevice where {pop 1 dict dup /PageSize [1000 600] put setpagedevice} if\n"
+            "%%EndFeature\n"
+            "0 600 translate -90 rotate\n" +
+                body);
+  // Nothing to go by: left as drawn.
+  EXPECT_EQ(TurnedUpright(head + body, 600, 1000), head + body);
+  EXPECT_EQ(TurnedUpright("%!PS\n%%EndComments\n" + body, 600, 1000), "%!PS\n%%EndComments\n" + body);
+  EXPECT_EQ(TurnedUpright(head + "%%EndComments\n" + body, 0, 0), head + "%%EndComments\n" + body);
+}
+
 }  // namespace
 }  // namespace plot

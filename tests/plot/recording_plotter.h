@@ -18,8 +18,14 @@ struct Call {
 class RecordingPlotter : public Plotter {
  public:
   std::vector<Call> calls;
+  // Whether a screen drawing shows in a window that waits for the user.
+  bool windows = false;
 
-  void sdev(std::string_view d) override { Add("sdev", std::string(d)); }
+  void sdev(std::string_view d) override {
+    device_ = std::string(d);
+    Add("sdev", device_);
+  }
+  bool window_waits() const override { return windows && device_ == kScreenDevice; }
   void sfnam(std::string_view f) override { Add("sfnam", std::string(f)); }
   void setopt(std::string_view o, std::string_view v) override { Add("setopt", std::string(o) + " " + std::string(v)); }
   void scol0(int i, int r, int g, int b) override { Add("scol0", Ints({i, r, g, b})); }
@@ -88,6 +94,7 @@ class RecordingPlotter : public Plotter {
   }
 
  private:
+  std::string device_;
   void Add(const char* name, std::string args) { calls.push_back({name, std::move(args), {}, {}}); }
   static std::string Ints(std::initializer_list<int> v) {
     std::string s;

@@ -1,19 +1,24 @@
 // Drawing on the screen device under a virtual X server (xvfb-run): the run
 // must get through the screen drawing, the replot and a save without a human.
+#include <poll.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/console.h"
 #include "common/units.h"
 #include "plot/plots.h"
+#include "support/x_display.h"
 
 namespace plot {
 namespace {
@@ -88,26 +93,91 @@ TEST(ScreenSmoke, InsideVirtualDisplayDeviceFailure) {
   fs::remove(saved);
 }
 
+// The window of one series plot as a person sees it: the plot waits in its
+// window (as in the programs) while the person looks at it, once it has
+// stopped changing, and then right-clicks it. The person is a process of
+// its own, made before the plot: the plot's screen drawing forks, and a
+// fork beside a running thread could inherit a lock that thread holds.
+std::vector<std::uint32_t> SeenInWindow(std::string_view ylab, const std::vector<float>& c1) {
+  constexpr int kWidth = 1000, kHeight = 600;
+  const fs::path seen_file = fs::path(::testing::TempDir()) / ("kestrane_seen_" + std::to_string(::getpid()) + ".raw");
+  fs::remove(seen_file);
+  int go[2];
+  if (::pipe(go) != 0) return {};
+  const pid_t person = ::fork();
+  if (person == 0) {
+    ::close(go[1]);
+    test_support::XScreen screen;
+    std::vector<std::uint32_t> last;
+    bool seen = false;
+    // Until the plot is over (the pipe closes). A window not seen drawn
+    // within 30 s is clicked away unseen: the test then fails on what it saw
+    // instead of waiting for its time limit.
+    for (int looks = 0;; ++looks) {
+      pollfd over{go[0], POLLIN, 0};
+      if (::poll(&over, 1, 150) != 0) break;
+      if (!seen && looks < 200) {
+        std::vector<std::uint32_t> look = screen.TopLeftWindow(kWidth, kHeight);
+        const bool drawn = !look.empty() && look[5 * kWidth + 5] == 0xFFFFFFu && look == last;
+        last = std::move(look);
+        if (!drawn) continue;
+        std::ofstream(seen_file, std::ios::binary)
+            .write(reinterpret_cast<const char*>(last.data()), static_cast<std::streamsize>(last.size() * 4));
+        seen = true;
+      }
+      screen.Click(kWidth / 2, kHeight / 2, 3);
+    }
+    ::_exit(0);
+  }
+  ::close(go[0]);
+  common::ScriptedConsole console({"c"});
+  common::Units units;
+  common::Dialog dialog(console, units);
+  PlplotPlotter plotter(true);
+  PlotContext ctx{dialog, plotter};
+  PlotMemory mem;
+  const std::vector<float> ref = {kNoReference};
+  pltser(ctx, mem, c1, c1, static_cast<int>(c1.size()), 1850, "Years", ylab, "Running EPS", ref, "", "", 1);
+  ::close(go[1]);
+  int status = 0;
+  ::waitpid(person, &status, 0);
+  std::vector<std::uint32_t> seen(static_cast<std::size_t>(kWidth * kHeight));
+  std::ifstream in(seen_file, std::ios::binary);
+  if (!in.read(reinterpret_cast<char*>(seen.data()), static_cast<std::streamsize>(seen.size() * 4))) seen.clear();
+  fs::remove(seen_file);
+  return seen;
+}
+
+// Tick labels of three decimals (EPS from 0.800 to 1.025 by 0.025) and the
+// y title beside them on the screen: the title, what differs between the
+// window with it and the window without, ends left of the labels with a gap.
+TEST(ScreenSmoke, InsideVirtualDisplayYTitleClearOfLabels) {
+  if (std::getenv(kInsideFlag) == nullptr) GTEST_SKIP() << "runs only under xvfb-run, started by ScreenSmoke.DrawsUnderXvfb";
+  constexpr int kWidth = 1000, kHeight = 600, kFrameLeft = 125;
+  std::vector<float> eps(150);
+  for (int k = 0; k < 150; ++k) eps[static_cast<std::size_t>(k)] = 0.81f + 0.0012f * static_cast<float>(k);
+  const std::vector<std::uint32_t> with = SeenInWindow("EPS", eps), without = SeenInWindow(" ", eps);
+  ASSERT_EQ(with.size(), static_cast<std::size_t>(kWidth * kHeight));
+  ASSERT_EQ(without.size(), with.size());
+  int title_right = -1, labels_left = kFrameLeft;
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kFrameLeft; ++x) {
+      const std::size_t at = static_cast<std::size_t>(y * kWidth + x);
+      if (with[at] != without[at]) title_right = std::max(title_right, x);
+      if (without[at] != 0xFFFFFFu) labels_left = std::min(labels_left, x);
+    }
+  }
+  ASSERT_GE(title_right, 0) << "no y title left of the frame";
+  EXPECT_LT(labels_left, kFrameLeft - 50) << "labels of five characters";
+  EXPECT_GE(labels_left - title_right, 3) << "the y title touches the tick labels";
+}
+
 TEST(ScreenSmoke, DrawsUnderXvfb) {
   if (std::getenv(kInsideFlag) != nullptr) GTEST_SKIP() << "already inside";
-  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
-  const fs::path self = fs::read_symlink("/proc/self/exe");
+  if (!test_support::HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
   const fs::path file = fs::path(::testing::TempDir()) / ("kestrane_smoke_" + std::to_string(::getpid()) + ".ps");
   fs::remove(file);
-  const fs::path log = file.string() + ".log";
-  // The window device's own libraries (fontconfig, cairo) keep memory to the
-  // end of the process; leak checks of the inner run would only report those.
-  const std::string cmd = std::string("env ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" ") + kInsideFlag + "='" + file.string() + "' timeout 120 xvfb-run -a -s '-screen 0 1280x1024x24 -noreset' '" +
-                          self.string() + "' --gtest_filter=ScreenSmoke.InsideVirtualDisplay* >'" + log.string() +
-                          "' 2>&1";
-  const int status = std::system(cmd.c_str());
-  if (status != 0) {
-    std::ifstream in(log);
-    std::stringstream text;
-    text << in.rdbuf();
-    ADD_FAILURE() << cmd << " gave " << status << ":\n" << text.str();
-  }
-  fs::remove(log);
+  EXPECT_EQ(test_support::RunInsideXvfb("ScreenSmoke.InsideVirtualDisplay*", kInsideFlag, file.string()), "");
   EXPECT_TRUE(fs::exists(file));
   fs::remove(file);
 }

@@ -5,9 +5,12 @@
 #include <sys/wait.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iostream>
+#include <thread>
 
 extern char** environ;
 
@@ -54,36 +57,48 @@ std::vector<std::string> ThenDefaults(std::vector<std::string> answers) {
 }
 
 // Runs `command` through the shell; the status of the shell and the largest
-// resident size of it and the programs it waited for.
-int RunShell(const std::string& command, long& max_rss_kb) {
+// resident size of it and the programs it waited for. `watch`, when given,
+// is called every 50 ms while the shell runs.
+int RunShell(const std::string& command, long& max_rss_kb, const std::function<void()>& watch) {
   const char* argv[] = {"sh", "-c", command.c_str(), nullptr};
   pid_t pid = 0;
   if (::posix_spawn(&pid, "/bin/sh", nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0) return -1;
   int raw = 0;
   struct rusage usage {};
-  while (::wait4(pid, &raw, 0, &usage) < 0) {
-    if (errno != EINTR) return -1;
+  for (;;) {
+    const pid_t done = ::wait4(pid, &raw, watch ? WNOHANG : 0, &usage);
+    if (done == pid) break;
+    if (done < 0 && errno != EINTR) return -1;
+    if (done == 0) {
+      watch();
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
   }
   max_rss_kb = usage.ru_maxrss;
   return raw;
 }
 
-Result RunProgramUnchecked(const std::filesystem::path& dir, const std::string& program,
-                           const std::vector<std::string>& answers, int timeout_seconds) {
+namespace {
+
+// A run of `program` in `dir`, on the display named by DISPLAY when
+// `display` is set, else with none; `watch` sees the screen so far.
+Result Launch(const std::filesystem::path& dir, const std::string& program, const std::vector<std::string>& answers,
+              int timeout_seconds, bool display, const std::function<void(const std::string&)>& watch) {
   const std::filesystem::path io = dir.string() + ".io";
   std::filesystem::create_directories(io);
   {
     std::ofstream in(io / "stdin", std::ios::binary);
     for (const std::string& a : answers) in << a << '\n';
   }
-  // With a display every plot would wait in its window for a click: the
-  // programs run without one, as from a text console.
-  const std::string command = "cd " + Quote(dir.string()) + " && env -u DISPLAY timeout -k 2 " +
-                              std::to_string(timeout_seconds) + " " + Quote(program) + " < " + Quote((io / "stdin").string()) + " > " +
-                              Quote((io / "stdout").string()) + " 2> " + Quote((io / "stderr").string());
+  const std::string command = "cd " + Quote(dir.string()) + " && " + (display ? "" : "env -u DISPLAY ") +
+                              "timeout -k 2 " + std::to_string(timeout_seconds) + " " + Quote(program) + " < " +
+                              Quote((io / "stdin").string()) + " > " + Quote((io / "stdout").string()) + " 2> " +
+                              Quote((io / "stderr").string());
   Result result;
   const auto start = std::chrono::steady_clock::now();
-  const int raw = RunShell(command, result.max_rss_kb);
+  std::function<void()> look;
+  if (watch) look = [&] { watch(test_support::ReadFile(io / "stdout")); };
+  const int raw = RunShell(command, result.max_rss_kb, look);
   const auto stop = std::chrono::steady_clock::now();
   result.status = raw >= 0 && WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   result.screen = test_support::ReadFile(io / "stdout");
@@ -92,6 +107,21 @@ Result RunProgramUnchecked(const std::filesystem::path& dir, const std::string& 
   std::error_code ec;
   std::filesystem::remove_all(io, ec);
   return result;
+}
+
+}  // namespace
+
+Result RunProgramUnchecked(const std::filesystem::path& dir, const std::string& program,
+                           const std::vector<std::string>& answers, int timeout_seconds) {
+  // With a display every plot would wait in its window for a click: the
+  // programs run without one, as from a text console.
+  return Launch(dir, program, answers, timeout_seconds, false, {});
+}
+
+Result RunProgramOnDisplay(const std::filesystem::path& dir, const std::string& program,
+                           const std::vector<std::string>& answers, int timeout_seconds,
+                           const std::function<void(const std::string&)>& watch) {
+  return Launch(dir, program, answers, timeout_seconds, true, watch);
 }
 
 std::string SanitizerReport(const Result& result) {

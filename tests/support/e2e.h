@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -47,6 +48,13 @@ Result RunProgram(const std::filesystem::path& dir, const std::string& program,
 // The same run given back as it went, a sanitizer report included.
 Result RunProgramUnchecked(const std::filesystem::path& dir, const std::string& program,
                            const std::vector<std::string>& answers, int timeout_seconds);
+// The same run on the X display named by DISPLAY, where every plot waits in
+// its window for the user: `watch` is called with the screen text so far
+// every 50 ms while the program runs (to act as the user at the windows).
+// Given back as it went.
+Result RunProgramOnDisplay(const std::filesystem::path& dir, const std::string& program,
+                           const std::vector<std::string>& answers, int timeout_seconds,
+                           const std::function<void(const std::string&)>& watch);
 
 class Sandbox {
  public:

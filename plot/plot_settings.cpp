@@ -359,11 +359,11 @@ void SaveLine(common::Dialog& d, const std::string& text) { d.Screen(At(16) + te
 // The plot file name typed (whole, leading and trailing blanks removed), or
 // empty after the lines that say why no page is written under it: an entry
 // that cannot be read (blank, a control character, "-", which PLplot takes
-// for standard output), a name the file system cannot take, a name that
-// is the program's own input or output (a terminal, or a file they were
-// redirected to), one that exists and is not a regular file (a folder, a
-// pipe, a device), or a file the run reads, holds open,
-// has written or writes later, whatever path names it.
+// for standard output), a name the file system cannot take, the program's
+// own input or output (a terminal, or a file they were redirected to), a
+// name that exists and is not a regular file (a folder, a pipe, a device),
+// or a file the run reads, holds open, has written or writes later,
+// whatever path names it.
 std::string PageName(common::Dialog& d, const common::TypedAnswer& typed) {
   const std::string& name = typed.text;
   if (typed.blank || name == "-" || common::HasControlCharacter(name)) {

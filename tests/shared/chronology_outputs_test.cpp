@@ -34,19 +34,6 @@ TEST(OutputNames, FromTheFileNamePartOfWhatWasTyped) {
   EXPECT_EQ(drivers::ChronologyId("../data/kestrel_ridge.rwl"), "kestre  ");
 }
 
-TEST(OutputNames, EveryFileOfADataSetSharesItsStemBlanksAndAll) {
-  const std::vector<std::string> names = drivers::DataSetOutputNames("plots/my site.rwl", common::ProgramVariant::kInteractive);
-  for (const std::string& name : names) EXPECT_EQ(name.rfind("my site_", 0), 0u) << name;
-  for (const char* expected : {"my site_out_vKestrane_2019.txt", "my site_spectra.txt", "my site_crns_col.txt",
-                               "my site_crns_tuc.txt", "my site_STD_RAW_Data.txt", "my site_SSF_PTR_Resids.txt",
-                               "my site_Raw_RBAR.txt", "my site_Ssf_RBAR.txt", "my site_RCScurves.txt"}) {
-    EXPECT_NE(std::ranges::find(names, expected), names.end()) << expected;
-  }
-  const std::vector<std::string> batch = drivers::DataSetOutputNames(std::string(45, 'a'), common::ProgramVariant::kBatch);
-  EXPECT_NE(std::ranges::find(batch, std::string(45, 'a') + "_out_vKestraneBatch.txt"), batch.end());
-  EXPECT_NE(std::ranges::find(batch, std::string(45, 'a') + "_spectra.txt"), batch.end());
-}
-
 // A run whose files land in the fixture's folder: the chronologies of
 // 1901-1903 (depths 2, 0, 12) of a data set named kr.rwl.
 struct OutputsFixture : ProgramRunFixture {

@@ -103,11 +103,10 @@ struct TypedAnswer {
 };
 
 // What "/" typed as an answer does: stop the program as its first
-// character (almost every question), stop it only when it is the whole
-// answer (file-name prompts, where a longer answer starting with "/" is a
-// path), or come back as the answer (the questions that stop with their own
-// text or take "/" as an ordinary answer).
-enum class Slash { kStops, kAlone, kAnswer };
+// character (almost every question), or come back as the answer (the
+// questions that stop with their own text or take "/" as an ordinary
+// answer). File names are read by ReadName, where only "/" alone stops.
+enum class Slash { kStops, kAnswer };
 
 inline constexpr std::size_t kMarkerColumn = 50;
 // The most notes of one incomplete file that are shown line by line.
@@ -182,8 +181,8 @@ class Dialog {
 
   // Reads one typed answer of `length` (at least 1) characters: leading
   // blanks removed, "/" as its first character stopping the program
-  // normally unless `slash` says otherwise (kAlone: only "/" with nothing
-  // after it but blanks). End of input stops the program (status 3).
+  // normally unless `slash` says otherwise. End of input stops the program
+  // (status 3).
   TypedAnswer ReadTyped(std::size_t length, Slash slash = Slash::kStops);
   // Prompt, then ReadTyped.
   TypedAnswer AskTyped(std::string_view text, std::size_t length, Slash slash = Slash::kStops);

@@ -373,21 +373,21 @@ std::string PageName(common::Dialog& d, const common::TypedAnswer& typed) {
     SaveLine(d, "the extension .ps");
     return {};
   }
-  std::string why = common::NameTooLong(name);
-  if (why.empty() && common::IsStandardStream(name)) {
-    why = At(16) + "Cannot write the plot file " + name + ": it is the program's own input or output";
+  if (const std::string too_long = common::NameTooLong(name); !too_long.empty()) {
+    d.Screen("");
+    d.Screen(too_long);
+    return {};
   }
-  std::error_code error;
-  const std::filesystem::file_status status = std::filesystem::status(name, error);
-  if (why.empty() && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
-    why = At(16) + "Cannot write the plot file " + name + ": it is not a regular file";
-  }
-  if (const std::string in_use = d.units().WhyInUse(name); why.empty() && !in_use.empty()) {
-    why = At(16) + "Cannot write the plot file " + name + ": " + in_use;
-  }
+  const std::string why = [&]() -> std::string {
+    if (common::IsStandardStream(name)) return "it is the program's own input or output";
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(name, error);
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) return "it is not a regular file";
+    return d.units().WhyInUse(name);
+  }();
   if (why.empty()) return name;
   d.Screen("");
-  d.Screen(why);
+  SaveLine(d, "Cannot write the plot file " + name + ": " + why);
   return {};
 }
 

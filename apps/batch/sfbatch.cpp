@@ -109,10 +109,11 @@ std::string ListConflict(const std::vector<std::string>& names, common::ProgramV
   }
   for (const std::string& name : names) {
     const Output* output = nullptr;
-    if (const std::optional<std::filesystem::path> path = common::ResolvedPath(name); path && by_path.contains(*path)) {
-      output = &by_path.at(*path);
-    } else if (const std::optional<common::FileId> id = common::IdentityOf(name); id && by_id.contains(*id)) {
-      output = &by_id.at(*id);
+    if (const std::optional<std::filesystem::path> path = common::ResolvedPath(name)) {
+      if (const auto found = by_path.find(*path); found != by_path.end()) output = &found->second;
+    }
+    if (const std::optional<common::FileId> id = common::IdentityOf(name); output == nullptr && id) {
+      if (const auto found = by_id.find(*id); found != by_id.end()) output = &found->second;
     }
     if (output != nullptr) {
       return " Data file " + name + " is " + (name == output->name ? "" : output->name + ", ") +

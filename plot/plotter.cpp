@@ -326,8 +326,8 @@ void PlplotPlotter::sdev(std::string_view device) {
   }
   // The window lives no longer than its program, however the program ends
   // (a signal, a kill from another terminal): the kernel kills this process
-  // when the program's thread that made it ends, and one that ended before
-  // this line leaves this process to another parent already.
+  // when the program's thread that made it ends. A program that ended before
+  // the request took hold has already left this process to another parent.
   prctl(PR_SET_PDEATHSIG, SIGKILL);
   if (getppid() != program) _exit(0);
   const int null_input = open("/dev/null", O_RDONLY);

@@ -119,13 +119,13 @@ std::vector<std::uint32_t> XScreen::TopLeftWindow(int width, int height) {
 int XScreen::TopLevelWindows() {
   auto root = Symbol<RootWindowFn>(xlib_, "XDefaultRootWindow");
   auto query_tree = Symbol<QueryTreeFn>(xlib_, "XQueryTree");
-  auto free = Symbol<FreeFn>(xlib_, "XFree");
-  if (display_ == nullptr || root == nullptr || query_tree == nullptr || free == nullptr) return -1;
+  auto x_free = Symbol<FreeFn>(xlib_, "XFree");
+  if (display_ == nullptr || root == nullptr || query_tree == nullptr || x_free == nullptr) return -1;
   unsigned long root_back = 0, parent = 0;
   unsigned long* children = nullptr;
   unsigned count = 0;
   if (query_tree(display_, root(display_), &root_back, &parent, &children, &count) == 0) return -1;
-  if (children != nullptr) free(children);
+  if (children != nullptr) x_free(children);
   return static_cast<int>(count);
 }
 

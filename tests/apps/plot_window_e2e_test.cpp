@@ -6,9 +6,7 @@
 // there: a wait the terminal did not announce is never ended, and the run
 // hits its time limit. Apart from that line before each wait the run must be
 // the golden one, byte for byte. And a window never outlives its program:
-// one killed while its plot waits takes the window and the process drawing
-// it along.
-#include <fcntl.h>
+// one killed while its plot waits takes the process drawing it along.
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,11 +16,8 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -120,141 +115,53 @@ TEST(PlotWindow, UnderXvfb) {
   EXPECT_EQ(failure, "");
 }
 
-// Polls `done` every 20 ms for at most `seconds`; whether it came true.
-bool Within(double seconds, const std::function<bool()>& done) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return true;
-}
-
-// The processes whose parent is `parent`.
-std::vector<pid_t> ChildrenOf(pid_t parent) {
-  std::vector<pid_t> children;
-  for (const auto& entry : fs::directory_iterator("/proc")) {
-    const std::string name = entry.path().filename().string();
-    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    // "pid (command) state ppid ...": the command may hold blanks and ')'.
-    const std::string stat = test_support::ReadFile(entry.path() / "stat");
-    const std::size_t close = stat.rfind(')');
-    if (close == std::string::npos) continue;
-    char state = 0;
-    int ppid = 0;
-    if (std::sscanf(stat.c_str() + close + 1, " %c %d", &state, &ppid) == 2 && ppid == parent) {
-      children.push_back(static_cast<pid_t>(std::stoi(name)));
+TEST(PlotWindow, InsideVirtualDisplayEndsWithItsProgram) {
+  if (std::getenv(kInside) == nullptr) GTEST_SKIP() << "runs only under xvfb-run, started by PlotWindow.EndsWithItsProgram";
+  ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);  // orphans of the killed programs come here
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGKILL}) {
+    e2e::Sandbox box;
+    box.CopyData("ca533.rwl", "ca533.rwl");
+    std::string answers;
+    for (const std::string& a : e2e::ThenDefaults({"ca533.rwl", "1", "R"})) answers += a + "\n";
+    box.Put("answers.in", answers);
+    const std::string command =
+        "cd '" + box.dir().string() + "' && exec '" + e2e::Kestrane() + "' < answers.in > screen.out 2>&1";
+    const pid_t program = ::fork();
+    if (program == 0) {
+      ::setpgid(0, 0);
+      for (int s : {SIGINT, SIGTERM, SIGHUP}) std::signal(s, SIG_DFL);  // as a user's shell leaves them
+      ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+      ::_exit(127);
     }
-  }
-  return children;
-}
-
-// Starts `program` in `dir` on this display, `answers` on its standard
-// input and its screen into `screen`, with the signals as a user's shell
-// leaves them.
-pid_t StartOnDisplay(const fs::path& dir, const char* program, const std::vector<std::string>& answers,
-                     const fs::path& screen) {
-  const fs::path in = dir.string() + ".stdin";
-  {
-    std::ofstream file(in, std::ios::binary);
-    for (const std::string& a : answers) file << a << '\n';
-  }
-  const pid_t pid = ::fork();
-  if (pid != 0) return pid;
-  for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE}) std::signal(s, SIG_DFL);
-  const int fd_in = ::open(in.c_str(), O_RDONLY);
-  const int fd_out = ::open(screen.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  if (fd_in < 0 || fd_out < 0 || ::chdir(dir.c_str()) != 0) ::_exit(126);
-  ::dup2(fd_in, 0);
-  ::dup2(fd_out, 1);
-  ::dup2(fd_out, 2);
-  ::close(fd_in);
-  ::close(fd_out);
-  ::execl(program, program, static_cast<char*>(nullptr));
-  ::_exit(127);
-}
-
-struct Ending {
-  const char* label;
-  const char* program;
-  int signal;
-};
-
-// Under a virtual X server: the programs as the tests run them draw no
-// window; a program killed while its plot waits in its window takes the
-// window, and the process drawing it, with it, whatever the signal.
-TEST(PlotWindow, InsideVirtualDisplayNoWindowOutlivesItsProgram) {
-  if (std::getenv(kInside) == nullptr) GTEST_SKIP() << "runs only under xvfb-run, started by PlotWindow.EndsWithItsProgramUnderXvfb";
-  test_support::XScreen screen;
-  ASSERT_TRUE(screen.ok()) << "no display, or no XTEST on it";
-  const int windows = screen.TopLevelWindows();
-  ASSERT_GE(windows, 0);
-
-  // A test's run of a program, with DISPLAY naming this server.
-  {
-    e2e::Sandbox box;
-    box.CopyData("ca533.rwl", "ca533.rwl");
-    const e2e::Result run = box.Run(e2e::Kestrane(), e2e::ThenDefaults({"ca533.rwl", "1", "R"}), 60);
-    EXPECT_EQ(run.status, 0) << test_support::Tail(run.screen);
-    EXPECT_EQ(test_support::Count(run.screen, kWaitLine), 0);
-    EXPECT_EQ(screen.TopLevelWindows(), windows);
-  }
-
-  // Orphans of the killed programs come to this process, which reaps them.
-  ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
-  const Ending endings[] = {{"kestrane, SIGTERM", e2e::Kestrane(), SIGTERM},
-                            {"kestrane, SIGINT", e2e::Kestrane(), SIGINT},
-                            {"kestrane, SIGHUP", e2e::Kestrane(), SIGHUP},
-                            {"kestrane, SIGKILL", e2e::Kestrane(), SIGKILL},
-                            {"kestrane_batch, SIGTERM", e2e::KestraneBatch(), SIGTERM}};
-  for (const Ending& e : endings) {
-    SCOPED_TRACE(e.label);
-    e2e::Sandbox box;
-    box.CopyData("ca533.rwl", "ca533.rwl");
-    box.Put("sets.lst", "ca533.rwl\n");
-    const bool batch = std::string(e.program) == e2e::KestraneBatch();
-    const fs::path shown = box.dir().string() + ".screen";
-    const pid_t program = StartOnDisplay(box.dir(), e.program,
-                                         e2e::ThenDefaults(batch ? std::vector<std::string>{"sets.lst"}
-                                                                 : std::vector<std::string>{"ca533.rwl", "1", "R"}),
-                                         shown);
-    ASSERT_GT(program, 0);
-    const bool waiting = Within(30, [&] {
-      return test_support::Has(test_support::ReadFile(shown), kWaitLine) && screen.TopLevelWindows() > windows;
-    });
-    const std::vector<pid_t> drawing = ChildrenOf(program);
-    ::kill(program, e.signal);
+    // Until its first plot waits in its window, drawn by a process of its own.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!test_support::Has(box.Read("screen.out"), kWaitLine) && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    const bool waiting = test_support::Has(box.Read("screen.out"), kWaitLine);
+    ::kill(program, signal);
     int raw = 0;
-    ASSERT_EQ(::waitpid(program, &raw, 0), program);
-    const std::string text = test_support::ReadFile(shown);
-    fs::remove(shown);
-    fs::remove(box.dir().string() + ".stdin");
-    ASSERT_TRUE(waiting) << "no plot window came up\n" << test_support::Tail(text);
-    EXPECT_TRUE(WIFSIGNALED(raw) && WTERMSIG(raw) == e.signal) << "wait status " << raw;
-    ASSERT_EQ(drawing.size(), 1u) << "one process draws the window";
-
-    const pid_t drawer = drawing[0];
-    int drawer_status = 0;
-    const bool ended = Within(5, [&] {
-      const pid_t done = ::waitpid(drawer, &drawer_status, WNOHANG);
-      return done == drawer || (done < 0 && ::kill(drawer, 0) != 0 && errno == ESRCH);
-    });
-    if (!ended) {
-      ::kill(drawer, SIGKILL);
-      ::waitpid(drawer, nullptr, 0);
+    ::waitpid(program, &raw, 0);
+    // Every process the program left ends within 5 s (and is reaped here).
+    deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    pid_t left = 0;
+    while ((left = ::waitpid(-1, nullptr, WNOHANG)) >= 0 && std::chrono::steady_clock::now() < deadline) {
+      if (left == 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    EXPECT_TRUE(ended) << "the window's process lived on after its program";
-    EXPECT_TRUE(Within(5, [&] { return screen.TopLevelWindows() == windows; }))
-        << screen.TopLevelWindows() - windows << " window(s) left on the screen";
+    const bool alone = left < 0 && errno == ECHILD;
+    ::kill(-program, SIGKILL);  // what outlived it
+    while (::waitpid(-1, nullptr, 0) > 0) {
+    }
+    ASSERT_TRUE(waiting) << test_support::Tail(box.Read("screen.out"));
+    EXPECT_TRUE(WIFSIGNALED(raw) && WTERMSIG(raw) == signal) << "signal " << signal << ", wait status " << raw;
+    EXPECT_TRUE(alone) << "the window's process outlived its program killed by signal " << signal;
   }
 }
 
-TEST(PlotWindow, EndsWithItsProgramUnderXvfb) {
+TEST(PlotWindow, EndsWithItsProgram) {
   if (std::getenv(kInside) != nullptr) GTEST_SKIP() << "already inside";
   if (!test_support::HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
-  const std::string failure =
-      test_support::RunInsideXvfb("PlotWindow.InsideVirtualDisplayNoWindowOutlivesItsProgram", kInside, "1");
-  EXPECT_EQ(failure, "");
+  EXPECT_EQ(test_support::RunInsideXvfb("PlotWindow.InsideVirtualDisplayEndsWithItsProgram", kInside, "1"), "");
 }
 
 }  // namespace

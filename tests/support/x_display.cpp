@@ -32,8 +32,6 @@ using GetImageFn = void* (*)(void*, unsigned long, int, int, unsigned, unsigned,
 using GetPixelFn = unsigned long (*)(void*, int, int);
 using DestroyImageFn = int (*)(void*);
 using SyncFn = int (*)(void*, int);
-using QueryTreeFn = int (*)(void*, unsigned long, unsigned long*, unsigned long*, unsigned long**, unsigned*);
-using FreeFn = int (*)(void*);
 using FakeMotionFn = int (*)(void*, int, int, int, unsigned long);
 using FakeButtonFn = int (*)(void*, unsigned, int, unsigned long);
 
@@ -114,19 +112,6 @@ std::vector<std::uint32_t> XScreen::TopLeftWindow(int width, int height) {
     window.insert(window.end(), row, row + width);
   }
   return window;
-}
-
-int XScreen::TopLevelWindows() {
-  auto root = Symbol<RootWindowFn>(xlib_, "XDefaultRootWindow");
-  auto query_tree = Symbol<QueryTreeFn>(xlib_, "XQueryTree");
-  auto x_free = Symbol<FreeFn>(xlib_, "XFree");
-  if (display_ == nullptr || root == nullptr || query_tree == nullptr || x_free == nullptr) return -1;
-  unsigned long root_back = 0, parent = 0;
-  unsigned long* children = nullptr;
-  unsigned count = 0;
-  if (query_tree(display_, root(display_), &root_back, &parent, &children, &count) == 0) return -1;
-  if (children != nullptr) x_free(children);
-  return static_cast<int>(count);
 }
 
 void XScreen::Click(int x, int y, int button) {

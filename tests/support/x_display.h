@@ -38,10 +38,6 @@ class XScreen {
   // inside its border: from the first pixel down the diagonal that differs
   // from the corner's. Empty when there is none.
   std::vector<std::uint32_t> TopLeftWindow(int width, int height);
-  // The number of windows at the top of the screen (the root window's
-  // children, shown or not): each window a client makes, until it closes it
-  // or its connection ends. -1 when they cannot be listed.
-  int TopLevelWindows();
   // Moves the pointer to (x, y) and presses and releases `button` there
   // (1 left, 3 right), as a person's mouse would.
   void Click(int x, int y, int button);

@@ -10,6 +10,10 @@ ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc)
 DEPS = build-essential cmake ninja-build pkg-config libgtest-dev libbenchmark-dev \
        libplplot-dev plplot-driver-cairo plplot-driver-xwin xvfb xauth libxtst6 ghostscript
+# make deps waits this many seconds for the package manager's lock while
+# another apt or dpkg holds it (a fresh machine's first daily update does, for
+# a while after it starts), then gives up.
+LOCK_WAIT ?= 300
 CONFIGURE = cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRANE_WERROR=ON
 
 .PHONY: deps build run run-batch test test-plain test-asan clean
@@ -18,7 +22,24 @@ deps:
 	@missing=""; for p in $(DEPS); do dpkg -s $$p >/dev/null 2>&1 || missing="$$missing $$p"; done; \
 	if [ -n "$$missing" ]; then \
 	  echo "Installing:$$missing"; \
-	  apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $$missing; \
+	  log=$$(mktemp); trap 'rm -f "$$log"' EXIT; \
+	  apt_get() { \
+	    start=$$(date +%s); told=""; \
+	    until LC_ALL=C DEBIAN_FRONTEND=noninteractive apt-get "$$@" >"$$log" 2>&1; do \
+	      if ! grep -q 'Could not get lock' "$$log"; then cat "$$log"; return 1; fi; \
+	      if [ $$(($$(date +%s) - start)) -ge $(LOCK_WAIT) ]; then \
+	        cat "$$log"; echo "The package manager's lock is still held after $(LOCK_WAIT) s: make deps stops."; \
+	        return 1; \
+	      fi; \
+	      if [ -z "$$told" ]; then \
+	        grep -m 1 'Could not get lock' "$$log"; \
+	        echo "Waiting up to $(LOCK_WAIT) s for the package manager's lock..."; told=1; \
+	      fi; \
+	      sleep 1; \
+	    done; \
+	    cat "$$log"; \
+	  }; \
+	  apt_get update -qq && apt_get install -y -qq $$missing; \
 	fi
 
 # The two programs only.

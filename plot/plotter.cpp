@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -312,6 +313,7 @@ void PlplotPlotter::sdev(std::string_view device) {
   // The page is drawn by a child process; this one skips the calls and waits
   // in end(). The child reads nothing of the user's input.
   std::fflush(nullptr);
+  const pid_t program = getpid();
   const pid_t pid = fork();
   if (pid < 0) {
     no_screen_ = true;
@@ -322,6 +324,12 @@ void PlplotPlotter::sdev(std::string_view device) {
     child_ = static_cast<int>(pid);
     return;
   }
+  // The window lives no longer than its program, however the program ends
+  // (a signal, a kill from another terminal): the kernel kills this process
+  // when the program's thread that made it ends. A program that ended before
+  // the request took hold has already left this process to another parent.
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (getppid() != program) _exit(0);
   const int null_input = open("/dev/null", O_RDONLY);
   if (null_input >= 0) {
     dup2(null_input, STDIN_FILENO);

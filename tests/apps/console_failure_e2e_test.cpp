@@ -52,7 +52,7 @@ struct Ending {
 Ending RunWithScreen(const e2e::Sandbox& box, const char* program, const std::vector<std::string>& answers,
                      const std::string& screen) {
   box.Put("answers.in", Lines(answers));
-  const std::string command = "cd '" + box.dir().string() + "' && timeout -k 2 60 '" +
+  const std::string command = "cd '" + box.dir().string() + "' && env -u DISPLAY timeout -k 2 60 '" +
                               std::string(program) + "' < answers.in " + screen + " 2> errors.out";
   const int raw = std::system(command.c_str());
   Ending e;
@@ -98,6 +98,7 @@ TEST(ConsoleFailure, AReaderThatClosesTheScreenEndsTheRunWithItsFilesComplete) {
   ASSERT_GE(pid, 0);
   if (pid == 0) {
     std::signal(SIGPIPE, SIG_DFL);  // as a user's shell leaves it
+    ::unsetenv("DISPLAY");          // with a display the run would wait at its first plot
     const int err = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (::chdir(box.dir().c_str()) != 0 || err < 0) ::_exit(126);
     ::dup2(in[0], 0);

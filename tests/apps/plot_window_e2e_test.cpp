@@ -5,12 +5,21 @@
 // right-clicks a window only after the terminal has said that the plot is
 // there: a wait the terminal did not announce is never ended, and the run
 // hits its time limit. Apart from that line before each wait the run must be
-// the golden one, byte for byte.
+// the golden one, byte for byte. And a window never outlives its program:
+// one killed while its plot waits takes the process drawing it along.
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/e2e.h"
@@ -104,6 +113,55 @@ TEST(PlotWindow, UnderXvfb) {
   if (!test_support::HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
   const std::string failure = test_support::RunInsideXvfb("PlotWindow.InsideVirtualDisplay", kInside, "1");
   EXPECT_EQ(failure, "");
+}
+
+TEST(PlotWindow, InsideVirtualDisplayEndsWithItsProgram) {
+  if (std::getenv(kInside) == nullptr) GTEST_SKIP() << "runs only under xvfb-run, started by PlotWindow.EndsWithItsProgram";
+  ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);  // orphans of the killed programs come here
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGKILL}) {
+    e2e::Sandbox box;
+    box.CopyData("ca533.rwl", "ca533.rwl");
+    std::string answers;
+    for (const std::string& a : e2e::ThenDefaults({"ca533.rwl", "1", "R"})) answers += a + "\n";
+    box.Put("answers.in", answers);
+    const std::string command =
+        "cd '" + box.dir().string() + "' && exec '" + e2e::Kestrane() + "' < answers.in > screen.out 2>&1";
+    const pid_t program = ::fork();
+    if (program == 0) {
+      ::setpgid(0, 0);
+      for (int s : {SIGINT, SIGTERM, SIGHUP}) std::signal(s, SIG_DFL);  // as a user's shell leaves them
+      ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    // Until its first plot waits in its window, drawn by a process of its own.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!test_support::Has(box.Read("screen.out"), kWaitLine) && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    const bool waiting = test_support::Has(box.Read("screen.out"), kWaitLine);
+    ::kill(program, signal);
+    int raw = 0;
+    ::waitpid(program, &raw, 0);
+    // Every process the program left ends within 5 s (and is reaped here).
+    deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    pid_t left = 0;
+    while ((left = ::waitpid(-1, nullptr, WNOHANG)) >= 0 && std::chrono::steady_clock::now() < deadline) {
+      if (left == 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    const bool alone = left < 0 && errno == ECHILD;
+    ::kill(-program, SIGKILL);  // what outlived it
+    while (::waitpid(-1, nullptr, 0) > 0) {
+    }
+    ASSERT_TRUE(waiting) << test_support::Tail(box.Read("screen.out"));
+    EXPECT_TRUE(WIFSIGNALED(raw) && WTERMSIG(raw) == signal) << "signal " << signal << ", wait status " << raw;
+    EXPECT_TRUE(alone) << "the window's process outlived its program killed by signal " << signal;
+  }
+}
+
+TEST(PlotWindow, EndsWithItsProgram) {
+  if (std::getenv(kInside) != nullptr) GTEST_SKIP() << "already inside";
+  if (!test_support::HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+  EXPECT_EQ(test_support::RunInsideXvfb("PlotWindow.InsideVirtualDisplayEndsWithItsProgram", kInside, "1"), "");
 }
 
 }  // namespace

@@ -82,10 +82,13 @@ void ReportLine(Dialog& dialog, const std::string& line) {
   dialog.Report(line);
 }
 
+// A series that lies wholly on the cut side of Y leaves no value at all
+// (its count would be 0 or below).
 [[noreturn]] void StopShortSeries(Dialog& dialog, const std::string& id, std::string_view which, int Y, int length) {
+  const std::string leaves =
+      length > 0 ? " only leaves " + I(4, length) + "  values for analysis." : " leaves no value for analysis.";
   dialog.Screen("");
-  dialog.Screen(" Series  " + common::Fixed(id, 8) + std::string(which) + I(4, Y) + " only leaves " + I(4, length) +
-                "  values for analysis.");
+  dialog.Screen(" Series  " + common::Fixed(id, 8) + std::string(which) + I(4, Y) + leaves);
   dialog.Screen("");
   dialog.Screen(" Please evaluate your truncation choice and see if it is");
   dialog.Screen(" appropriate for your data. You might want to consider deleting");

@@ -376,7 +376,8 @@ TEST_F(TruncateTest, YearPastTheWholeSeriesStopsInsteadOfReadingOutside) {
   } catch (const common::ProgramStop& stop) {
     EXPECT_EQ(stop.status, 1);
   }
-  EXPECT_NE(console_.transcript().find("truncation before 1990 only leaves "), std::string::npos);
+  EXPECT_NE(console_.transcript().find(" Series  KR001A    truncation before 1990 leaves no value for analysis.\n"),
+            std::string::npos);
 }
 
 }  // namespace

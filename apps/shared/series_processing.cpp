@@ -52,7 +52,11 @@ int AskYear(Dialog& dialog, std::string_view question) {
 // A segment length: 0 to 6001 years (no series is longer), asked again
 // otherwise.
 int AskLength(Dialog& dialog, std::string_view question) {
-  return AskNumber(dialog, question, [](int length) { return length >= 0 && length <= common::kMaxTypedLength; });
+  return AskNumber(dialog, question, [&dialog](int length) {
+    if (length >= 0 && length <= common::kMaxTypedLength) return true;
+    dialog.NotTaken(std::to_string(length), "a segment length of 0 to 6001 years");
+    return false;
+  });
 }
 
 void ShowMenu(Dialog& dialog) {
@@ -160,8 +164,12 @@ SeriesProcessingChoice SeriesProcessingMenu(Dialog& dialog, common::RunStorage& 
   for (;;) {
     ShowMenu(dialog);
     const common::TypedAnswer answer = dialog.ReadTyped(1);
-    const char c = answer.blank ? '1' : answer.first();
-    if (c < '1' || c > '7') continue;
+    // The whole answer is the option: "5,1700" is none of them.
+    const char c = answer.blank ? '1' : answer.whole.size() == 1 ? answer.whole[0] : ' ';
+    if (c < '1' || c > '7') {
+      dialog.NotTaken(answer.whole, "one of the options 1 to 7");
+      continue;
+    }
     choice = SeriesProcessingChoice{c, 0, 0};
     if (c == '1') break;
 

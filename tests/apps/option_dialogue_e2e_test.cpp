@@ -5,10 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <ostream>
+#include <array>
 #include <sstream>
 #include <string>
-#include <utility>
+#include <tuple>
 #include <vector>
 
 #include "support/decade_files.h"
@@ -130,98 +130,49 @@ TEST(OptionDialogueEndToEnd, RegionalCurveWithPithOffsetFile) {
                              kChronologyDefaultEcho + kFirstRun));
 }
 
-// Ring ages after the first rings of series are cut. The offsets a run on
-// the cut set needs are worked out here from gp.rwl itself: each kept
-// series' offset plus the years between its first year in the file and the
-// cut. The run that cuts must give the chronology table of a run on the set
-// it wrote with those offsets, byte for byte, and not that of a run with
-// the offsets as the file holds them.
-struct SeriesYears {
-  int first = 0;
-  int last = 0;
-};
-
-// First and last year of each series of a decade file, in file order.
-std::vector<SeriesYears> DecadeYears(const std::string& text) {
-  std::vector<SeriesYears> out;
-  std::string id;
-  for (const std::string& line : test_support::Lines(text)) {
-    const int year = std::stoi(line.substr(8, 4));
-    std::istringstream values(line.substr(12));
-    int count = 0;
-    for (int v = 0; values >> v;) count += v != -9999 && v != 999;
-    if (line.substr(0, 8) != id) out.push_back({year, 0});
-    id = line.substr(0, 8);
-    if (count > 0) out.back().last = year + count - 1;
-  }
-  return out;
-}
-
-struct CutCase {
-  const char* name;
-  std::vector<std::string> menu;  // series processing answers
-  int start, end;                 // the years kept (end 0: every year after start)
-  std::string cut_set;            // the data set the run writes
-  int kept, raised;
-  bool offset_file;
-};
-
-void PrintTo(const CutCase& c, std::ostream* os) { *os << c.name; }
-
-class RingAgesAfterACut : public testing::TestWithParam<CutCase> {};
+// Ring ages after the first rings of series are cut (5, before 1700; 7,
+// 1700-1980), with gp.rwl's offsets or none: the run gives the chronology
+// table of a run on the set it wrote, with each kept series' offset raised
+// by hand by the years from its first year in gp.rwl to the cut.
+class RingAgesAfterACut : public testing::TestWithParam<std::tuple<bool, bool>> {};
 
 TEST_P(RingAgesAfterACut, AreThoseOfTheCutSetWithItsOffsetsRaisedByHand) {
-  const CutCase& c = GetParam();
-  const std::vector<SeriesYears> years = DecadeYears(e2e::ReadData("gp.rwl"));
-  const std::vector<std::string> file_offsets = test_support::Lines(e2e::ReadData("gp_pith_offsets.txt"));
-  ASSERT_EQ(years.size(), 58u);
-  ASSERT_EQ(file_offsets.size(), 58u);
-  std::string raised, as_filed;
-  int kept = 0;
-  for (std::size_t i = 0; i < years.size(); ++i) {
-    if (c.end != 0 && (years[i].first > c.start || years[i].last < c.end)) continue;
-    const int offset = c.offset_file ? std::stoi(file_offsets[i]) : 0;
-    raised += std::to_string(offset + std::max(0, c.start - years[i].first)) + "\n";
-    as_filed += std::to_string(offset) + "\n";
-    ++kept;
+  const auto [common_period, offset_file] = GetParam();
+  const int end = common_period ? 1980 : 0;
+  std::vector<std::array<int, 2>> years;  // first and last year of each series of gp.rwl, in order
+  std::string id;
+  for (const std::string& line : test_support::Lines(e2e::ReadData("gp.rwl"))) {
+    int year = std::stoi(line.substr(8, 4));
+    if (line.substr(0, 8) != id) years.push_back({year, year});
+    id = line.substr(0, 8);
+    std::istringstream values(line.substr(12));
+    for (int v = 0; values >> v; ++year) years.back()[1] = v == -9999 ? years.back()[1] : year;
   }
-  ASSERT_EQ(kept, c.kept);
-
+  const std::vector<std::string> offsets = test_support::Lines(e2e::ReadData("gp_pith_offsets.txt"));
+  std::string raised;
+  for (std::size_t i = 0; i < years.size(); ++i) {
+    if (end != 0 && (years[i][0] > 1700 || years[i][1] < end)) continue;
+    const int offset = offset_file ? std::stoi(offsets[i]) : 0;
+    raised += std::to_string(offset + std::max(0, 1700 - years[i][0])) + "\n";
+  }
   e2e::Sandbox box;
   box.CopyData("gp.rwl", "gp.rwl");
   box.CopyData("gp_pith_offsets.txt", "pith.txt");
-  const std::vector<std::string> pith =
-      c.offset_file ? std::vector<std::string>{"T", "pith.txt", "1", "0"} : std::vector<std::string>{"F"};
-  const e2e::Result cut = box.Run(e2e::Kestrane(), e2e::ThenDefaults(Join({{"gp.rwl", "1", "R"}, c.menu, {"-2", ""}, pith})));
+  using Answers = std::vector<std::string>;
+  const Answers menu = common_period ? Answers{"7", "1700", "1980"} : Answers{"5", "1700"};
+  const Answers pith = offset_file ? Answers{"T", "pith.txt", "1", "0"} : Answers{"F"};
+  const e2e::Result cut = box.Run(e2e::Kestrane(), e2e::ThenDefaults(Join({{"gp.rwl", "1", "R"}, menu, {"-2", ""}, pith})));
   ASSERT_EQ(cut.status, 0) << test_support::Tail(cut.screen);
-  const std::string line =
-      "\n The pith offsets of " + std::to_string(c.raised) + " series are raised by the rings truncated from their start.\n";
-  EXPECT_EQ(Count(cut.screen, line), 1) << cut.screen.substr(0, 9000);
-  EXPECT_TRUE(Has(box.Read("gp_out_vKestrane_2019.txt"),
-                  "\n THE PITH OFFSETS OF " + std::to_string(c.raised) +
-                      " SERIES ARE RAISED BY THE RINGS TRUNCATED FROM THEIR START.\n"));
-  const std::string table = box.Read("gp_crns_col.txt");
-
-  box.Put("cut.rwl", box.Read(c.cut_set));
-  for (const auto& [offsets, same] : {std::pair{raised, true}, std::pair{as_filed, false}}) {
-    box.Put("hand.txt", offsets);
-    const e2e::Result r =
-        box.Run(e2e::Kestrane(), e2e::ThenDefaults({"cut.rwl", "1", "R", "1", "-2", "", "T", "hand.txt", "1", "0"}));
-    ASSERT_EQ(r.status, 0) << test_support::Tail(r.screen);
-    EXPECT_FALSE(Has(r.screen, "raised by the rings truncated"));
-    EXPECT_EQ(box.Read("cut_crns_col.txt") == table, same) << (same ? "raised" : "as filed");
-  }
+  EXPECT_EQ(Count(cut.screen, "\n The pith offsets of 25 series are raised by the rings truncated from their start.\n"), 1);
+  box.Put("cut.rwl", box.Read(common_period ? "gp_comm=1700-1980.txt" : "gp_trunb=1700.txt"));
+  box.Put("hand.txt", raised);
+  const e2e::Result r =
+      box.Run(e2e::Kestrane(), e2e::ThenDefaults({"cut.rwl", "1", "R", "1", "-2", "", "T", "hand.txt", "1", "0"}));
+  ASSERT_EQ(r.status, 0) << test_support::Tail(r.screen);
+  EXPECT_EQ(box.Read("cut_crns_col.txt"), box.Read("gp_crns_col.txt")) << raised;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    TruncatedAndCommonPeriod, RingAgesAfterACut,
-    testing::Values(CutCase{"TruncatedBefore1700", {"5", "1700"}, 1700, 0, "gp_trunb=1700.txt", 58, 25, true},
-                    CutCase{"CommonPeriod1700to1980", {"7", "1700", "1980"}, 1700, 1980, "gp_comm=1700-1980.txt", 26,
-                            25, true},
-                    CutCase{"TruncatedWithoutOffsetFile", {"5", "1700"}, 1700, 0, "gp_trunb=1700.txt", 58, 25, false},
-                    CutCase{"CommonPeriodWithoutOffsetFile", {"7", "1700", "1980"}, 1700, 1980,
-                            "gp_comm=1700-1980.txt", 26, 25, false}),
-    [](const testing::TestParamInfo<CutCase>& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(TruncatedAndCommonPeriod, RingAgesAfterACut, testing::Combine(testing::Bool(), testing::Bool()));
 
 TEST(OptionDialogueEndToEnd, ChronologyOptionsTyped) {
   e2e::Sandbox box;

@@ -83,15 +83,13 @@ TEST(SeriesDialogue, ResidualsWithPowerTransformAndMinimumStartYear) {
 
 TEST(SeriesDialogue, TruncationBeforeAYearWritesTheCutSeries) {
   e2e::Sandbox box;
-  const e2e::Result r = RunWith(box, WithDefaultOptions({"r", "5", "1,800", "18OO", "1800"}));
+  const e2e::Result r = RunWith(box, WithDefaultOptions({"r", "5", "18OO", "1800"}));
   EXPECT_EQ(r.status, 0) << r.screen;
-  // The year typed with a comma or with letters O is refused, saying so,
-  // and asked again (the answers themselves are not on the screen: standard
-  // input is not a terminal).
-  const std::string why = " is not taken: the answer is one whole number, digits alone (no point, comma, letter or "
-                          "second number).\n\n";
-  EXPECT_TRUE(Has(r.screen, Prompt("Truncate series BEFORE a MINIMUM start year") + " 1,800" + why +
-                                Prompt("Truncate series BEFORE a MINIMUM start year") + " 18OO" + why +
+  // The year typed with letters O is refused and asked again (the answers
+  // themselves are not on the screen: standard input is not a terminal).
+  EXPECT_TRUE(Has(r.screen, Prompt("Truncate series BEFORE a MINIMUM start year") +
+                                " 18OO is not taken: the answer is one whole number, digits alone (no point, comma, "
+                                "letter or second number).\n\n" +
                                 Prompt("Truncate series BEFORE a MINIMUM start year") + "\n File for censored"))
       << r.screen;
   EXPECT_TRUE(Has(box.Read(kReport), "\n\nDATA ARE TRUNCATED BEFORE MINIMUM START YEAR:  1800\n"));

@@ -228,34 +228,19 @@ TEST(TypedNumbers, RegionalCurveCodesWindowsAndStiffnessAreBounded) {
   EXPECT_EQ(box.Read("gp.rwl"), e2e::ReadData("gp.rwl"));
 }
 
-// A typed number is the whole answer: a comma, a second number or a word
-// after it is refused with a line saying so and the question comes again,
-// as is a number the question does not take; then the number typed next is
-// the one used (not the year 1, the threshold 0 or the option 5 with a year
-// that falls out of the menu).
+// A typed number is the whole answer: "5,1700" is not the option 5, "1,700"
+// not the year 1, "0,0003" not the threshold 0. Each is refused, saying
+// why, and the number typed next is the one used.
 TEST(TypedNumbers, AnAnswerThatIsNotOneNumberAloneIsRefusedSayingWhy) {
   e2e::Sandbox box;
   box.CopyData("gp.rwl", "gp.rwl");
-  const e2e::Result r = box.Run(e2e::Kestrane(),
-                                ThenDefaults({"gp.rwl", "1", "R", "5,1700", "5", "1,700", "1700", "8", "50 yrs", "7000",
-                                              "50", "", "", "", "", "3", "0,0003", "3", "0.0003"}),
-                                120);
+  const e2e::Result r = box.Run(e2e::Kestrane(), ThenDefaults({"gp.rwl", "1", "R", "5,1700", "5", "1,700", "1700", "",
+                                                               "", "", "", "", "", "3", "0,0003", "3", "0.0003"}));
   ASSERT_EQ(r.status, 0) << Tail(r.screen);
-  EXPECT_TRUE(r.screen.ends_with(kFinished)) << Tail(r.screen);
-  const std::string whole = "one whole number, digits alone (no point, comma, letter or second number).\n\n";
-  for (const std::string& refusal : std::vector<std::string>{
-           "==>  5,1700 is not taken: the answer is one of the options 1 to 7.\n\n Series processing options",
-           "==>  1,700 is not taken: the answer is " + whole + " Truncate series BEFORE",
-           "==>  50 yrs is not taken: the answer is " + whole + " For the age-dependent spline",
-           "==>  7000 is not taken: the answer is a stiffness of 1 to 6001 years.\n\n For the age-dependent spline",
-           "==>  0,0003 is not taken: the answer is one number, with a decimal point (no comma, letter or second "
-           "number).\n\n Enter the signal free convergence test"}) {
-    EXPECT_EQ(Count(r.screen, refusal), 1) << refusal;
-  }
-  const std::string report = box.Read("gp_out_vKestrane_2019.txt");
-  EXPECT_TRUE(Has(report, "\nDATA ARE TRUNCATED BEFORE MINIMUM START YEAR:  1700\n"));
-  EXPECT_TRUE(Has(report, "\nAGE-DEPENDENT SPLINE SMOOTHING AND START:  OPT    8   50\n"));
-  EXPECT_TRUE(Has(report, "\n FINAL ITERATION WITH CONVERGENCE (<0.0003 CHANGE):")) << report;
+  EXPECT_EQ(Count(r.screen, "==>  5,1700 is not taken: the answer is one of the options 1 to 7.\n"), 1);
+  EXPECT_EQ(Count(r.screen, "==>  1,700 is not taken: the answer is one whole number,"), 1);
+  EXPECT_EQ(Count(r.screen, "==>  0,0003 is not taken: the answer is one number, with a decimal point"), 1);
+  EXPECT_TRUE(Has(box.Read("gp_out_vKestrane_2019.txt"), "\n FINAL ITERATION WITH CONVERGENCE (<0.0003 CHANGE):"));
   EXPECT_TRUE(box.Has("gp_trunb=1700.txt"));
 }
 

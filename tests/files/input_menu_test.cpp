@@ -56,16 +56,13 @@ TEST(Inmenu, QStopsTheProgramCleanly) {
   EXPECT_EQ(run.Transcript(), kMenu + "Q\n");
 }
 
-// The refusal of an answer that is not one number, as the menu shows it.
-std::string NotAFormat(const std::string& typed) {
-  return " " + typed + " is not taken: the answer is a value between 0 and 4, or Q.\n";
-}
+const std::string kNotAFormat = " is not taken: the answer is a value between 0 and 4, or Q.\n";
 
 TEST(Inmenu, OtherTextShowsTheMenuAgainAndEmptyLinesWaitForANumber) {
   InputRun run(kSingleColumn, {"x", "3,1", "", "", "q"});
   const MenuCall call = RunMenu(run);
   EXPECT_EQ(call.status, 0);
-  EXPECT_EQ(run.Transcript(), kMenu + "x\n" + NotAFormat("x") + kMenu + "3,1\n" + NotAFormat("3,1") + kMenu + "\n\nq\n");
+  EXPECT_EQ(run.Transcript(), kMenu + "x\n x" + kNotAFormat + kMenu + "3,1\n 3,1" + kNotAFormat + kMenu + "\n\nq\n");
 }
 
 TEST(Inmenu, SingleColumnAfterSkippingAHeaderLine) {
@@ -175,7 +172,7 @@ TEST(InmenuBatch, AnswerThatIsNotADigitShowsTheMenuAgain) {
   InputRun run(kSingleColumn, {"x", "3", "1"});
   const MenuCall call = RunMenu(run, common::ProgramVariant::kBatch);
   EXPECT_EQ(call.NS, 2);
-  const std::string start = kBatchMenu + "x\n" + NotAFormat("x") + kBatchMenu;
+  const std::string start = kBatchMenu + "x\n x" + kNotAFormat + kBatchMenu;
   EXPECT_EQ(run.Transcript().substr(0, start.size()), start);
 }
 

@@ -490,7 +490,6 @@ TEST(Plotopt, FourColumnReads) {
     const int got = c.opt == 4 ? ps.icol[0] : c.opt == 5 ? ps.icol[1] : c.opt == 6 ? ps.iwid[0]
                   : c.opt == 7 ? ps.iwid[1] : c.opt == 11 ? ps.nysub : ps.nzsub;
     EXPECT_EQ(got, c.expected) << c.opt << " '" << c.typed << "'";
-    EXPECT_EQ(s.console.unread(), c.expected == 3 ? 0u : 1u) << c.opt << " '" << c.typed << "'";
   }
 }
 

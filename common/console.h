@@ -105,7 +105,8 @@ struct TypedAnswer {
 
 // What a question that reads one number takes when the answer is not one
 // number alone (Dialog::NotTaken).
-inline constexpr std::string_view kOneWholeNumber = "one whole number, digits alone (no point, comma, letter or second number)";
+inline constexpr std::string_view kOneWholeNumber =
+    "one whole number, digits alone (no point, comma, letter or second number)";
 inline constexpr std::string_view kOneNumber = "one number, with a decimal point (no comma, letter or second number)";
 
 // What "/" typed as an answer does: stop the program as its first

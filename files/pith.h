@@ -24,12 +24,13 @@ struct SeriesAsRead {
   std::span<const int> number;  // slots 1..NS
   int NS_read;
   // Each series' first year in the data file, by its number there (slots
-  // 1..NS_read); empty when no series was cut at its start.
+  // 1..NS_read); when empty, no series counts as cut at its start.
   std::span<const int> first_year_read = {};
 };
 
 // Asks whether a pith offset file is used. "F", "f" or an empty answer:
-// every offset 0 and PITHFL 0, except as below. Otherwise asks for the file (its name taken
+// every offset 0 and PITHFL 0, but for the series cut at their start (see
+// below). Otherwise asks for the file (its name taken
 // whole; one the run writes, or holding a control character, is refused
 // and asked again), the read method and the header count, and reads the
 // offsets until the end of the file; PITHFL becomes 1. IPITH(k) (1-based;

@@ -161,9 +161,10 @@ TEST_P(RingAgesAfterACut, AreThoseOfTheCutSetWithItsOffsetsRaisedByHand) {
   using Answers = std::vector<std::string>;
   const Answers menu = common_period ? Answers{"7", "1700", "1980"} : Answers{"5", "1700"};
   const Answers pith = offset_file ? Answers{"T", "pith.txt", "1", "0"} : Answers{"F"};
-  const e2e::Result cut = box.Run(e2e::Kestrane(), e2e::ThenDefaults(Join({{"gp.rwl", "1", "R"}, menu, {"-2", ""}, pith})));
+  const e2e::Result cut =
+      box.Run(e2e::Kestrane(), e2e::ThenDefaults(Join({{"gp.rwl", "1", "R"}, menu, {"-2", ""}, pith})));
   ASSERT_EQ(cut.status, 0) << test_support::Tail(cut.screen);
-  EXPECT_EQ(Count(cut.screen, "\n The pith offsets of 25 series are raised by the rings truncated from their start.\n"), 1);
+  EXPECT_EQ(Count(cut.screen, "\n The pith offsets of 25 series are raised by the rings truncated from their start."), 1);
   box.Put("cut.rwl", box.Read(common_period ? "gp_comm=1700-1980.txt" : "gp_trunb=1700.txt"));
   box.Put("hand.txt", raised);
   const e2e::Result r =
@@ -172,7 +173,8 @@ TEST_P(RingAgesAfterACut, AreThoseOfTheCutSetWithItsOffsetsRaisedByHand) {
   EXPECT_EQ(box.Read("cut_crns_col.txt"), box.Read("gp_crns_col.txt")) << raised;
 }
 
-INSTANTIATE_TEST_SUITE_P(TruncatedAndCommonPeriod, RingAgesAfterACut, testing::Combine(testing::Bool(), testing::Bool()));
+INSTANTIATE_TEST_SUITE_P(CommonPeriodAndOffsetFile, RingAgesAfterACut,
+                         testing::Combine(testing::Bool(), testing::Bool()));
 
 TEST(OptionDialogueEndToEnd, ChronologyOptionsTyped) {
   e2e::Sandbox box;

@@ -128,6 +128,7 @@ TypedAnswer Dialog::ReadTyped(std::size_t length, Slash slash) {
   answer.blank = start == std::string::npos;
   const std::string_view typed = answer.blank ? std::string_view() : std::string_view(line).substr(start);
   answer.text = Fixed(typed, std::max<std::size_t>(length, 1));
+  answer.whole = std::string(TrimBlanks(typed));
   if (slash == Slash::kStops) QuitIfSlash(answer.text);
   return answer;
 }
@@ -157,30 +158,41 @@ void Dialog::WaitReturn(std::string_view text) {
   ReadLineOrStop();
 }
 
-std::string Dialog::FirstFreeItem() {
+std::string Dialog::ReadFreeAnswer() {
   for (;;) {
-    std::vector<std::string> items = FreeItems(ReadLineOrStop());
-    if (!items.empty()) return items.front();
+    const std::string answer(TrimBlanks(ReadLineOrStop()));
+    QuitIfSlash(answer);
+    if (!answer.empty()) return answer;
   }
 }
 
+void Dialog::NotTaken(std::string_view typed, std::string_view takes) {
+  Screen(" " + std::string(typed) + " is not taken: the answer is " + std::string(takes) + ".");
+}
+
 std::optional<int> Dialog::ReadFreeInt() {
-  std::string item = FirstFreeItem();
-  QuitIfSlash(item);
-  return FreeIntItem(item);
+  const std::string answer = ReadFreeAnswer();
+  const std::optional<int> value = WholeInt(answer);
+  if (!value) NotTaken(answer, kOneWholeNumber);
+  return value;
 }
 
 std::optional<float> Dialog::ReadFreeReal() {
-  std::optional<double> value = ReadFreeDouble();
+  const std::string answer = ReadFreeAnswer();
+  const std::optional<double> value = WholeReal(answer);
   // A number beyond single precision would become infinity: unreadable.
-  if (!value || std::fabs(*value) > static_cast<double>(std::numeric_limits<float>::max())) return std::nullopt;
+  if (!value || std::fabs(*value) > static_cast<double>(std::numeric_limits<float>::max())) {
+    NotTaken(answer, value ? "a number of at most 3.4E+38 either way" : kOneNumber);
+    return std::nullopt;
+  }
   return static_cast<float>(*value);
 }
 
 std::optional<double> Dialog::ReadFreeDouble() {
-  std::string item = FirstFreeItem();
-  QuitIfSlash(item);
-  return FreeRealItem(item);
+  const std::string answer = ReadFreeAnswer();
+  const std::optional<double> value = WholeReal(answer);
+  if (!value) NotTaken(answer, kOneNumber);
+  return value;
 }
 
 void Dialog::QuitIfSlash(std::string_view answer) {

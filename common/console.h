@@ -99,8 +99,15 @@ struct Verbatim {
 struct TypedAnswer {
   std::string text;    // left-justified
   bool blank = false;  // the whole line was blank
+  std::string whole;   // the line without its leading and trailing blanks, whatever its length
   char first() const { return text.empty() ? ' ' : text[0]; }
 };
+
+// What a question that reads one number takes when the answer is not one
+// number alone (Dialog::NotTaken).
+inline constexpr std::string_view kOneWholeNumber =
+    "one whole number, digits alone (no point, comma, letter or second number)";
+inline constexpr std::string_view kOneNumber = "one number, with a decimal point (no comma, letter or second number)";
 
 // What "/" typed as an answer does: stop the program as its first
 // character (almost every question), or come back as the answer (the
@@ -199,12 +206,21 @@ class Dialog {
   // End of input stops the program (status 3).
   void WaitReturn(std::string_view text);
 
-  // Free-form (list-directed) reads of one value: empty lines are skipped,
-  // items are separated by blanks or commas and the first is taken; "/"
-  // stops the program. nullopt when the item does not convert.
+  // Free-form reads of one typed number, taken whole: empty lines are
+  // skipped, "/" as the first character stops the program, and the answer
+  // must be one number alone (WholeInt, WholeReal). One that is not (a
+  // comma, a second number or a letter after it, a point in a whole number)
+  // is refused by a NotTaken line and gives nullopt.
   std::optional<int> ReadFreeInt();
   std::optional<float> ReadFreeReal();
   std::optional<double> ReadFreeDouble();
+  // The answer of a free-form read as typed, without its leading and
+  // trailing blanks: empty lines are skipped, "/" first stops the program.
+  std::string ReadFreeAnswer();
+
+  // The line that says why a typed answer is asked for again: what was
+  // typed, and what the question takes.
+  void NotTaken(std::string_view typed, std::string_view takes);
 
   // The stop routine: writes `last_line` (if any) to the screen, flushes and
   // closes every unit and ends the program with `status`. A normal stop
@@ -224,7 +240,6 @@ class Dialog {
 
  private:
   std::string ReadLineOrStop();
-  std::string FirstFreeItem();
   static void Append(std::string& screen, std::string& report, std::string_view piece);
   static void Append(std::string& screen, std::string& report, const Verbatim& piece);
   static void Append(std::string& screen, std::string& report, const std::string& piece) {

@@ -94,4 +94,14 @@ std::optional<double> FreeRealItem(std::string_view item) {
   return value;
 }
 
+std::string_view TrimBlanks(std::string_view answer) {
+  const std::size_t first = answer.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  return answer.substr(first, answer.find_last_not_of(" \t") - first + 1);
+}
+
+std::optional<int> WholeInt(std::string_view answer) { return FreeIntItem(TrimBlanks(answer)); }
+
+std::optional<double> WholeReal(std::string_view answer) { return FreeRealItem(TrimBlanks(answer)); }
+
 }  // namespace common

@@ -18,4 +18,14 @@ std::optional<int> FreeIntItem(std::string_view item);
 // "1d-3"; no "inf", "nan" or hex.
 std::optional<double> FreeRealItem(std::string_view item);
 
+// A typed answer without its leading and trailing blanks and tabs.
+std::string_view TrimBlanks(std::string_view answer);
+
+// A typed answer taken whole as one number: the answer without its leading
+// and trailing blanks must be one integer (or real) item alone, so that a
+// comma, a blank and a second number, a letter or a slash after the number
+// refuses it (nullopt), as an empty answer does.
+std::optional<int> WholeInt(std::string_view answer);
+std::optional<double> WholeReal(std::string_view answer);
+
 }  // namespace common

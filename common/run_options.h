@@ -55,6 +55,14 @@ struct RunOptions {
   char SPLITR = 'y';
 };
 
+// The additional stabilisation codes a user may type (ISTAB): none, the
+// age-dependent spline, or a spline of 10 to 6001 years or -10 to -6001
+// percent of the length; and how the questions name them.
+inline constexpr bool IsStabilisationCode(int code) {
+  return WithinTypedLength(code) && (code == 0 || code == 1 || code >= 10 || code <= -10);
+}
+inline constexpr const char* kStabilisationCodes = "0, 1, 10 to 6001 or -10 to -6001";
+
 inline constexpr float kCurveFloor = 0.02f;  // CRVMIN of every series before every call
 inline constexpr int kMaxRetries = 10;       // constant-added restarts of one data set
 

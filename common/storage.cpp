@@ -92,6 +92,7 @@ RunStorage::RunStorage()
       TITLE(4, std::string(100, ' ')),
       IPITH(MAXSER + 1, 0),
       number_as_read(MAXSER + 1, 0),
+      first_year_as_read(MAXSER + 1, 0),
       STDCHR(MAXYRS, 2),
       SSFCHR(MAXYRS, 2),
       STBCHR(MAXYRS, 2),

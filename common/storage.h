@@ -115,6 +115,10 @@ struct RunStorage {
   // the file held: the pith offsets follow the file.
   std::vector<int> number_as_read;
   int NS_read = 0;
+  // Each series' first year in the data file, by its number there (slots
+  // 1..NS_read): a series whose first year in memory is later has lost its
+  // first rings to truncation, and its ring ages count them.
+  std::vector<int> first_year_as_read;
 
   Block STDCHR, SSFCHR, STBCHR, ORGCHR;  // MAXYRS x 2
   std::vector<int> SSize;                // sample depth per year, 1-based

@@ -164,7 +164,11 @@ int AskDetrendingSpline(EngineCall& call) {
     d.Screen(common::PadTo(" Smoothing spline (percent N cutoff)", 39) + "<-9");
     d.Prompt(common::PadTo("Smoothing spline (fixed Yrs cutoff)", 38) + ">+9");
     const std::optional<int> NSPL = d.ReadFreeInt();
-    if (!NSPL || (*NSPL >= -9 && *NSPL <= 9) || !common::WithinTypedLength(*NSPL)) continue;
+    if (!NSPL) continue;
+    if ((*NSPL >= -9 && *NSPL <= 9) || !common::WithinTypedLength(*NSPL)) {
+      d.NotTaken(std::to_string(*NSPL), "a spline of 10 to 6001 years or -10 to -6001 percent");
+      continue;
+    }
     if (*NSPL > 9) return *NSPL;
     const float years = std::fabs(static_cast<float>(*NSPL) / 100.0f * static_cast<float>(call.NYRS));
     return std::max(static_cast<int>(years), 1);

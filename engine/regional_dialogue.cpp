@@ -51,7 +51,9 @@ int AskTruncation(EngineCall& call) {
     d.Screen("   Enter Biological Year beyond which not to use");
     d.Prompt("  in the estimation of the Regional model");
     const std::optional<int> year = d.ReadFreeInt();
-    if (year && *year >= 0 && *year <= m) return *year;
+    if (!year) continue;
+    if (*year >= 0 && *year <= m) return *year;
+    d.NotTaken(std::to_string(*year), "a biological year of 0 to " + std::to_string(m));
   }
 }
 

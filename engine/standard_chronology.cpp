@@ -74,13 +74,16 @@ int AskAdditionalStabilisation(common::Dialog& d) {
     d.Screen(common::PadTo(" Age-dependent spline stabilization", 39) + " 1");
     d.Screen(common::PadTo(" Smoothing spline (percent N cutoff)", 39) + "<-9");
     d.Prompt(common::PadTo("Smoothing spline (fixed Yrs cutoff)", 38) + ">+9");
-    common::TypedAnswer answer = d.ReadTyped(10);
-    if (answer.blank) common::Assign(answer.text, "0");
-    const std::optional<int> code = files::ConvertAnswer(answer.text);
-    if (!code || !common::WithinTypedLength(*code) || (*code >= 2 && *code <= 9) || (*code >= -9 && *code <= -1)) {
-      continue;
+    const common::TypedAnswer answer = d.ReadTyped(10);
+    const std::string typed = answer.blank ? "0" : answer.whole;
+    const std::optional<int> code = files::ConvertAnswer(typed);
+    if (!code) {
+      d.NotTaken(typed, common::kOneWholeNumber);
+    } else if (!common::IsStabilisationCode(*code)) {
+      d.NotTaken(typed, common::kStabilisationCodes);
+    } else {
+      return *code;
     }
-    return *code;
   }
 }
 

@@ -63,6 +63,9 @@ void ifmt(std::string& answer, std::string& fmt) {
 std::optional<int> ConvertAnswer(std::string answer) {
   std::string fmt(20, ' ');
   ifmt(answer, fmt);
+  // The field is as wide as the answer's non-blank characters: with a blank
+  // among them (a second number) it would read the first part alone.
+  if (common::TrimRight(answer).find(' ') != std::string_view::npos) return std::nullopt;
   int value = 0;
   if (common::fmt::ReadFrom(common::TrimRight(fmt), answer, &value) != common::fmt::ReadStatus::kOk) {
     return std::nullopt;

@@ -25,7 +25,9 @@ void ifmt(std::string& answer, std::string& fmt);
 
 // A typed numeric answer converted as the dialogue converts it: ifmt, then
 // an internal read under the descriptor it built. nullopt when the read
-// fails (the caller asks again). The caller has handled "/" and blank.
+// fails or the answer is not one number alone (a blank and more after it):
+// the caller says why (common::kOneWholeNumber) and asks again. The caller
+// has handled "/" and blank.
 std::optional<int> ConvertAnswer(std::string answer);
 
 // Whether `text` holds a control character (the dialogue's own test).

@@ -45,34 +45,37 @@ void ShowMenu(common::Dialog& dialog, common::ProgramVariant variant) {
 
 bool IsQuitLetter(char c) { return c == 'Q' || c == 'q'; }
 
-// The interactive answer: a number read free-form (an empty line gives no
-// default: the read waits for a number). "Q" stops the program as "/" does;
-// another answer that is not a number gives nullopt (the menu is shown again).
+// What the menu takes, named when an answer is not one number.
+constexpr std::string_view kFormats = "a value between 0 and 4, or Q";
+
+// The interactive answer: a number read free-form, whole (an empty line
+// gives no default: the read waits for a number). "Q" stops the program as
+// "/" does; another answer that is not one number gives nullopt after the
+// line that says so (the menu is shown again).
 std::optional<int> InteractiveChoice(common::Dialog& dialog) {
   dialog.Screen("");
   dialog.Prompt("Enter a value between [0-4] or [Q]uit");
-  for (;;) {
-    std::vector<std::string> items = common::FreeItems(dialog.ReadAnswer(256));
-    if (items.empty()) continue;
-    dialog.QuitIfSlash(items.front());
-    if (IsQuitLetter(items.front()[0])) dialog.Stop(common::ExitStatus::kNormal);
-    return common::FreeIntItem(items.front());
-  }
+  const std::string answer = dialog.ReadFreeAnswer();
+  if (IsQuitLetter(answer[0])) dialog.Stop(common::ExitStatus::kNormal);
+  const std::optional<int> choice = common::WholeInt(answer);
+  if (!choice) dialog.NotTaken(answer, kFormats);
+  return choice;
 }
 
-// The batch answer: one digit; an empty answer is 1; "Q" sets `quit` (the
-// batch program then ends its run); an answer that is not a digit gives
-// nullopt (the menu is shown again).
+// The batch answer: one number, whole; an empty answer is 1; "Q" sets
+// `quit` (the batch program then ends its run); an answer that is not one
+// number gives nullopt after the line that says so (the menu is shown
+// again).
 std::optional<int> BatchChoice(common::Dialog& dialog, bool& quit) {
   dialog.Screen("");
   dialog.Prompt("Enter a value [0-4], <RET> for [1], or [Q]uit");
   const common::TypedAnswer answer = dialog.ReadTyped(1);
   if (answer.blank) return 1;
-  const char c = answer.first();
-  quit = IsQuitLetter(c);
+  quit = IsQuitLetter(answer.first());
   if (quit) return std::nullopt;
-  if (c < '0' || c > '9') return std::nullopt;
-  return c - '0';
+  const std::optional<int> choice = common::WholeInt(answer.whole);
+  if (!choice) dialog.NotTaken(answer.whole, kFormats);
+  return choice;
 }
 
 // Asks how many header lines to skip; a negative count skips none.

@@ -81,6 +81,33 @@ void MatchToSeries(std::vector<int>& IPITH, int count, const SeriesAsRead& serie
   std::fill(IPITH.begin() + series.NS + 1, IPITH.end(), 0);
 }
 
+// The rings cut from the start of series k in memory: how many years later
+// it starts than in the data file.
+int RingsCut(const SeriesAsRead& series, int k) {
+  const int n = series.number[static_cast<std::size_t>(k)];
+  if (n < 1 || static_cast<std::size_t>(n) >= series.first_year_read.size()) return 0;
+  return std::max(0, series.IYTAB.IFY(k) - series.first_year_read[static_cast<std::size_t>(n)]);
+}
+
+// Each offset raised by the rings cut from its series' start, so that every
+// ring keeps its age; the line that says for how many series, when any.
+// Returns that count.
+int RaiseForCuts(std::vector<int>& IPITH, const SeriesAsRead& series, Dialog& dialog) {
+  int raised = 0;
+  for (int k = 1; k <= series.NS; ++k) {
+    const int cut = RingsCut(series, k);
+    if (cut == 0) continue;
+    IPITH[static_cast<std::size_t>(k)] += cut;
+    ++raised;
+  }
+  if (raised > 0) {
+    dialog.Both("");
+    dialog.Both(" The pith offsets of " + std::to_string(raised) +
+                " series are raised by the rings truncated from their start.");
+  }
+  return raised;
+}
+
 // The method loop: returns the descriptor and the header count.
 struct ReadMethod {
   std::string format;
@@ -118,13 +145,14 @@ ReadMethod AskMethod(Dialog& dialog) {
 
 // The first offset of a series in memory that the regional curve cannot
 // hold: one below 0, or one that puts its series' last ring past the last
-// age of the curve (ring k of a series has the age offset + k). Gives the
+// age of the curve (ring k of a series has the age offset + k, the rings
+// cut from its start counted). Gives the
 // lines that say so, naming the series by its number in the data file;
 // nothing when every offset is usable.
 std::optional<std::vector<std::string>> UnusableOffset(const std::vector<int>& IPITH, const SeriesAsRead& series) {
   for (int i = 1; i <= series.NS; ++i) {
     const int offset = IPITH[static_cast<std::size_t>(i)];
-    const long long last_age = static_cast<long long>(offset) + series.IYTAB.Span(i);
+    const long long last_age = static_cast<long long>(offset) + RingsCut(series, i) + series.IYTAB.Span(i);
     if (offset >= 0 && last_age <= common::MAXYRS) continue;
     const std::string name = "series " + std::string(common::TrimRight(series.SERID[static_cast<std::size_t>(i)])) +
                              " (number " + std::to_string(series.number[static_cast<std::size_t>(i)]) + ")";
@@ -175,6 +203,7 @@ bool ReadOffsetFile(int MAXSER, int LUNP, std::vector<int>& IPITH, int& PITHFL, 
         const std::optional<std::vector<std::string>> refusal = UnusableOffset(IPITH, series);
         if (!refusal) {
           ReportOffsetCount(dialog, count, series);
+          RaiseForCuts(IPITH, series, dialog);
           return true;
         }
         ClearOffsets(IPITH);
@@ -218,7 +247,7 @@ void pithof(int MAXSER, int LUNP, std::vector<int>& IPITH, int& PITHFL, std::str
   dialog.Screen("");
   const common::TypedAnswer answer = dialog.AskTyped("Use a pith offset file? [T]rue or <[F]>alse", 1);
   if (answer.blank || answer.first() == 'F' || answer.first() == 'f') {
-    PITHFL = 0;
+    PITHFL = RaiseForCuts(IPITH, series, dialog) > 0 ? 1 : 0;
     return;
   }
   for (;;) {

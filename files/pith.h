@@ -23,10 +23,14 @@ struct SeriesAsRead {
   const std::vector<std::string>& SERID;
   std::span<const int> number;  // slots 1..NS
   int NS_read;
+  // Each series' first year in the data file, by its number there (slots
+  // 1..NS_read); when empty, no series counts as cut at its start.
+  std::span<const int> first_year_read = {};
 };
 
 // Asks whether a pith offset file is used. "F", "f" or an empty answer:
-// every offset 0 and PITHFL 0. Otherwise asks for the file (its name taken
+// every offset 0 and PITHFL 0, but for the series cut at their start (see
+// below). Otherwise asks for the file (its name taken
 // whole; one the run writes, or holding a control character, is refused
 // and asked again), the read method and the header count, and reads the
 // offsets until the end of the file; PITHFL becomes 1. IPITH(k) (1-based;
@@ -39,6 +43,11 @@ struct SeriesAsRead {
 // naming the series and the value, and the file name is asked again. How
 // many offsets were read for how many series is shown and reported, with a
 // warning when the counts differ. Unit LUNP is closed on return.
+// An offset counts the rings from the pith to the first ring measured, so
+// a series that starts later in memory than in the data file (truncated
+// before a year or cut to a common period) has its offset raised by the
+// rings cut, with or without a file (PITHFL is then 1: the offsets are in
+// use); a line on the screen and in the report says for how many series.
 void pithof(int MAXSER, int LUNP, std::vector<int>& IPITH, int& PITHFL, std::string_view DATFIL,
             const SeriesAsRead& series, common::Dialog& dialog);
 

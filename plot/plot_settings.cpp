@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "common/fortran_format.h"
+#include "common/freeform.h"
 #include "common/text.h"
 
 namespace plot {
@@ -24,26 +25,28 @@ std::string RealField(float value, int w, int d) {
 
 using common::fmt::I;
 
-// An integer read from a typed field under Iw (blanks inside ignored);
-// nullopt when the field is blank or not a number.
-std::optional<int> IntIgnoringBlanks(std::string_view field) {
-  if (common::IsBlank(field)) return std::nullopt;
-  int value = 0;
-  const std::string descriptor = "(i" + std::to_string(field.size()) + ")";
-  if (common::fmt::ReadFrom(descriptor, field, &value) != common::fmt::ReadStatus::kOk) return std::nullopt;
-  return value;
-}
-
-// An integer read from the first four characters of the typed answer (I4):
-// blanks are ignored and a blank field is 0; nullopt when it is not a number.
+// An integer typed into a four-column field (I4): a blank answer is 0 as a
+// blank field is; otherwise the whole answer must be one whole number
+// (nullopt after the line that says so), since its first four characters
+// alone would be another number.
 std::optional<int> ReadFourColumns(common::Dialog& dialog) {
   const common::TypedAnswer field = dialog.ReadTyped(4);
   if (field.blank) return 0;
-  return IntIgnoringBlanks(field.text);
+  const std::optional<int> value = common::WholeInt(field.whole);
+  if (!value) dialog.NotTaken(field.whole, common::kOneWholeNumber);
+  return value;
 }
 
-void Store(std::optional<float> v, float& field) {
-  if (v) field = *v;
+// A real read free-form into `field`; an answer that is not one number is
+// refused and the question (`ask`) comes again.
+void StoreReal(common::Dialog& d, const std::function<void()>& ask, float& field) {
+  for (;;) {
+    if (const std::optional<float> v = d.ReadFreeReal()) {
+      field = *v;
+      return;
+    }
+    ask();
+  }
 }
 
 // The range a setting takes: colour map 0 indices, background channels,
@@ -58,14 +61,17 @@ constexpr Range kPen{0, 8};
 constexpr Range kSymbol{0, 126};
 constexpr Range kMinorTicks{0, 100};
 
-// Stores the number `read` returns when it lies in `range`; one outside is
-// asked again after a line saying so (`ask` shows the question again). An
-// answer that is not a number keeps the old value.
+// Stores the number `read` returns when it lies in `range`; an answer that
+// is not a number (refused by `read`) or one outside is asked again
+// (`ask` shows the question again), the latter after a line saying so.
 void StoreInRange(common::Dialog& d, Range range, const std::function<void()>& ask,
                   const std::function<std::optional<int>()>& read, int& field) {
   for (;;) {
     const std::optional<int> value = read();
-    if (!value) return;
+    if (!value) {
+      ask();
+      continue;
+    }
     if (*value >= range.lo && *value <= range.hi) {
       field = *value;
       return;
@@ -113,14 +119,16 @@ void AskChange(common::Dialog& d, std::string_view text, const std::string& valu
 
 // A major tick interval: shown as a whole number (f6.0), read free-form.
 void ChangeTick(common::Dialog& d, std::string_view text, float& tick) {
-  AskChange(d, text, RealField(tick, 6, 0));
-  Store(d.ReadFreeReal(), tick);
+  auto ask = [&] { AskChange(d, text, RealField(tick, 6, 0)); };
+  ask();
+  StoreReal(d, ask, tick);
 }
 
 // A limit: shown with 3 decimals (f8.3), its line at `column`, read free-form.
 void ChangeReal(common::Dialog& d, std::string_view text, float& value, int column = 14) {
-  AskChange(d, text, RealField(value, 8, 3), column);
-  Store(d.ReadFreeReal(), value);
+  auto ask = [&] { AskChange(d, text, RealField(value, 8, 3), column); };
+  ask();
+  StoreReal(d, ask, value);
 }
 
 enum class IntRead { kFree, kFourColumns };
@@ -166,9 +174,10 @@ void plotopt(plotset& ps, common::Dialog& d) {
   if (opt == 1) BackgroundTable(d);
   switch (opt) {
     case 1: {
-      Ask14(d, true, "select new background color [0/1/2] : ");
-      const std::optional<int> choice = d.ReadFreeInt();
-      if (!choice) break;
+      const char* question = "select new background color [0/1/2] : ";
+      Ask14(d, true, question);
+      std::optional<int> choice;
+      while (!(choice = d.ReadFreeInt())) Ask14(d, false, question);
       if (*choice == 0) {
         ps.ibgr = ps.ibgg = ps.ibgb = 0;
         ps.idark = 1;
@@ -346,8 +355,6 @@ void PrintBox(common::Dialog& d, MenuBox box) {
   for (const std::string& line : MenuBoxLines(box)) d.Screen(At(16) + line);
 }
 
-// The menu answer as an option number: the two characters without blanks.
-std::optional<int> OptionNumber(const std::string& answer) { return IntIgnoringBlanks(answer); }
 
 bool IsContinue(const std::string& a) {
   return a == "C " || a == "c " || a == "  " || a == "Y " || a == "y " || a == "N " || a == "n ";
@@ -463,7 +470,8 @@ void RunPlot(PlotContext& ctx, PlotMemory& mem, MenuBox box, ExtraItems extras, 
       PrintBox(d, box);
       d.Screen("");
       d.ScreenText(At(16) + " enter option number > ");
-      mem.answer = d.ReadTyped(2).text;
+      const common::TypedAnswer typed_answer = d.ReadTyped(2);
+      mem.answer = typed_answer.text;
 
       if (mem.answer == "S " || mem.answer == "s ") {
         d.Screen("");
@@ -494,7 +502,8 @@ void RunPlot(PlotContext& ctx, PlotMemory& mem, MenuBox box, ExtraItems extras, 
       }
       if (IsContinue(mem.answer)) return;
 
-      const std::optional<int> option = OptionNumber(mem.answer);
+      // The option number is the whole answer: "100" is no option, not 10.
+      const std::optional<int> option = common::WholeInt(typed_answer.whole);
       if (option) mem.set.iopt = *option;
       if (option && *option >= 1 && *option <= 21) {
         plotopt(mem.set, d);

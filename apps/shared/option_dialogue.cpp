@@ -106,7 +106,8 @@ bool AskCurveFit(ProgramRun& run) {
 void AskPithOffsets(ProgramRun& run) {
   common::RunStorage& s = run.store;
   files::pithof(common::MAXSER, common::kPithUnit, s.IPITH, run.options.PITHFL, s.DATFIL,
-                files::SeriesAsRead{s.IYTAB, s.NS, s.SERID, s.number_as_read, s.NS_read}, run.dialog);
+                files::SeriesAsRead{s.IYTAB, s.NS, s.SERID, s.number_as_read, s.NS_read, s.first_year_as_read},
+                run.dialog);
 }
 
 void CurveFitDialogue(ProgramRun& run) {

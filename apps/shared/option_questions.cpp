@@ -1,8 +1,10 @@
 #include "apps/shared/option_questions.h"
 
+#include <cstdio>
 #include <string>
 
 #include "common/fortran_format.h"
+#include "common/freeform.h"
 #include "common/limits.h"
 #include "common/text.h"
 #include "detrend/crvfit.h"
@@ -30,8 +32,8 @@ std::string CodePrompt(std::string_view text, std::string_view code, std::size_t
 
 using common::fmt::I;
 
-// Shows `lines` (the last one as the prompt) and reads a numeric answer
-// until it converts.
+// Shows the question (`show`, its last line the prompt) and reads a numeric
+// answer until it converts.
 template <typename Show>
 int AskNumber(Dialog& dialog, std::string_view default_answer, Show show) {
   for (;;) {
@@ -40,14 +42,24 @@ int AskNumber(Dialog& dialog, std::string_view default_answer, Show show) {
   }
 }
 
+// As AskNumber, until `accepted` takes the number; a number refused is
+// named with what the question `takes` before the question comes again.
+template <typename Show, typename Accepted>
+int AskAccepted(Dialog& dialog, std::string_view default_answer, std::string_view takes, Show show,
+                Accepted accepted) {
+  for (;;) {
+    const int value = AskNumber(dialog, default_answer, show);
+    if (accepted(value)) return value;
+    dialog.NotTaken(std::to_string(value), takes);
+  }
+}
+
 // A spline stiffness: asked until it is 1 (a spline needs at least one
 // year of stiffness) to 6001 years.
 template <typename Show>
 int AskStiffness(Dialog& dialog, std::string_view default_answer, Show show) {
-  for (;;) {
-    const int stiffness = AskNumber(dialog, default_answer, show);
-    if (stiffness >= 1 && stiffness <= common::kMaxTypedLength) return stiffness;
-  }
+  return AskAccepted(dialog, default_answer, "a stiffness of 1 to 6001 years", show,
+                     [](int stiffness) { return stiffness >= 1 && stiffness <= common::kMaxTypedLength; });
 }
 
 void ShowLines(Dialog& dialog, std::initializer_list<std::string_view> lines, std::string_view prompt) {
@@ -109,16 +121,18 @@ bool RcsWindowAccepted(int window, bool odd_only) {
 }  // namespace
 
 std::optional<int> ReadNumericAnswer(Dialog& dialog, std::string_view default_answer) {
-  common::TypedAnswer answer = dialog.ReadTyped(kAnswerLength);
-  if (answer.blank) common::Assign(answer.text, default_answer);
-  return files::ConvertAnswer(answer.text);
+  const common::TypedAnswer answer = dialog.ReadTyped(kAnswerLength);
+  // The whole answer is converted, however long: one cut to its first
+  // characters would be another number.
+  const std::string typed = answer.blank ? std::string(default_answer) : answer.whole;
+  const std::optional<int> value = files::ConvertAnswer(typed);
+  if (!value) dialog.NotTaken(typed, common::kOneWholeNumber);
+  return value;
 }
 
 int AskCurveFitOption(Dialog& dialog) {
-  for (;;) {
-    const int code = AskNumber(dialog, "8", [&dialog] { ShowCurveFitMenu(dialog); });
-    if (GeneralMenuServes(code)) return code;
-  }
+  return AskAccepted(dialog, "8", "a code of the menu: -6001 to -10, -5, -2, 0 to 4, 6, 8, 9 or 10 to 6001",
+                     [&dialog] { ShowCurveFitMenu(dialog); }, GeneralMenuServes);
 }
 
 int AskFriedmanAlpha(Dialog& dialog) {
@@ -140,21 +154,19 @@ int AskSplineStiffness(Dialog& dialog) {
 }
 
 int AskSplineEnd(Dialog& dialog) {
-  for (;;) {
-    const int end = AskNumber(dialog, "0", [&dialog] {
-      dialog.Screen("");
-      for (std::string_view line :
-           {"The end of the age-dependent spline will", "increase to follow the ring widths. This",
-            "may reduce the potential for end-effect", "bias in the final chronology, but it may",
-            "also result in the loss of signal due to", "e.g. climate warming. You can force the",
-            "spline to not increase at the end if you", "think you know best. Choose your poison."}) {
-        dialog.Screen(" " + std::string(line));
-      }
-      dialog.Screen(CodeLine("Allow the spline to incease at the end", "<0>", 45));
-      dialog.Prompt(CodePrompt("Force the spline to be non-increasing", "1", 46));
-    });
-    if (end == 0 || end == 1) return end;
-  }
+  auto show = [&dialog] {
+    dialog.Screen("");
+    for (std::string_view line :
+         {"The end of the age-dependent spline will", "increase to follow the ring widths. This",
+          "may reduce the potential for end-effect", "bias in the final chronology, but it may",
+          "also result in the loss of signal due to", "e.g. climate warming. You can force the",
+          "spline to not increase at the end if you", "think you know best. Choose your poison."}) {
+      dialog.Screen(" " + std::string(line));
+    }
+    dialog.Screen(CodeLine("Allow the spline to incease at the end", "<0>", 45));
+    dialog.Prompt(CodePrompt("Force the spline to be non-increasing", "1", 46));
+  };
+  return AskAccepted(dialog, "0", "0 or 1", show, [](int end) { return end == 0 || end == 1; });
 }
 
 int AskRcsStiffness(Dialog& dialog) {
@@ -191,9 +203,17 @@ bool AskRcsOption(Dialog& dialog, common::ProgramVariant variant, common::RunOpt
     for (const RcsItem& item : items) dialog.Screen("  " + std::string(item.first) + std::string(item.second));
     dialog.Screen("");
     dialog.ScreenText(" enter  option  (x to start over)  ==> ");
-    const std::optional<int> code = dialog.ReadFreeInt();
-    if (!code) return false;
-    if (!detrend::DetrndHasModel(*code) || !common::WithinTypedLength(*code)) continue;
+    const std::string typed = dialog.ReadFreeAnswer();
+    if (typed == "x" || typed == "X") return false;
+    const std::optional<int> code = common::WholeInt(typed);
+    if (!code) {
+      dialog.NotTaken(typed, common::kOneWholeNumber);
+      continue;
+    }
+    if (!detrend::DetrndHasModel(*code) || !common::WithinTypedLength(*code)) {
+      dialog.NotTaken(std::to_string(*code), "a code of the menu: -5 to -1, 1 to 8, 10 to 6001 or -10 to -6001");
+      continue;
+    }
 
     if (*code == -4 || *code == -3) {
       const bool median = *code == -3;
@@ -207,7 +227,12 @@ bool AskRcsOption(Dialog& dialog, common::ProgramVariant variant, common::RunOpt
       dialog.Screen(" percent of series length: a negative integer");
       dialog.Prompt("between -1 and -100, inclusive", common::kListMarkerColumn);
       const std::optional<int> window = dialog.ReadFreeInt();
-      if (!window || !RcsWindowAccepted(*window, median)) continue;
+      if (!window) continue;
+      if (!RcsWindowAccepted(*window, median)) {
+        dialog.NotTaken(std::to_string(*window), median ? "an odd window of 3 to 6001 or a percentage of -100 to -1"
+                                                        : "a window of 3 to 6001 or a percentage of -100 to -1");
+        continue;
+      }
       options.RCSWIN = *window;
     } else if (*code == -5) {
       options.alpha = AskFriedmanAlpha(dialog);
@@ -227,9 +252,10 @@ std::optional<common::MeanMethod> AskMeanMethodOnce(Dialog& dialog) {
   dialog.Screen(CodeLine("Non-robust arithmetic mean", " 1 ", 39));
   dialog.Screen(CodeLine("Robust Tukey biweight mean", "<2>", 39));
   const common::TypedAnswer answer = dialog.AskTyped("Robust is default, hit <RET> if you want it", kAnswerLength);
-  const char c = answer.blank ? '2' : answer.first();
-  if (c == '1') return common::MeanMethod::kArithmetic;
-  if (c == '2') return common::MeanMethod::kBiweight;
+  // The whole answer: "12" is no choice of the menu.
+  const std::string c = answer.blank ? "2" : answer.whole;
+  if (c == "1") return common::MeanMethod::kArithmetic;
+  if (c == "2") return common::MeanMethod::kBiweight;
   dialog.Screen("");
   dialog.Screen(" Mean index choice not admissible");
   return std::nullopt;
@@ -279,18 +305,15 @@ void EchoRbarWindow(Dialog& dialog, int IRBWIN) {
 }
 
 int AskStabilisation(Dialog& dialog) {
-  for (;;) {
-    const int code = AskNumber(dialog, "1", [&dialog] {
-      dialog.Screen("");
-      dialog.Screen(" Additional spline variance stabilization?");
-      dialog.Screen(CodeLine("No additional spline stabilization", " 0 ", 39));
-      dialog.Screen(CodeLine("Age-dependent spline stabilization", "<1>", 39));
-      dialog.Screen(CodeLine("Smoothing spline (percent N cutoff)", "<-9", 39));
-      dialog.Prompt(CodePrompt("Smoothing spline (fixed Yrs cutoff)", ">+9", 39));
-    });
-    if (!common::WithinTypedLength(code)) continue;
-    if (code == 0 || code == 1 || code >= 10 || code <= -10) return code;
-  }
+  auto show = [&dialog] {
+    dialog.Screen("");
+    dialog.Screen(" Additional spline variance stabilization?");
+    dialog.Screen(CodeLine("No additional spline stabilization", " 0 ", 39));
+    dialog.Screen(CodeLine("Age-dependent spline stabilization", "<1>", 39));
+    dialog.Screen(CodeLine("Smoothing spline (percent N cutoff)", "<-9", 39));
+    dialog.Prompt(CodePrompt("Smoothing spline (fixed Yrs cutoff)", ">+9", 39));
+  };
+  return AskAccepted(dialog, "1", common::kStabilisationCodes, show, common::IsStabilisationCode);
 }
 
 void EchoStabilisation(Dialog& dialog, int ISTAB) {
@@ -310,15 +333,22 @@ float AskConvergence(Dialog& dialog) {
                "  Original Dorran setting   1  0.0005", "  Current default setting  <2> 0.0001"},
               "  **** Roll Your Own ****   3  X.XXXX");
     const common::TypedAnswer answer = dialog.ReadTyped(kAnswerLength);
-    if (answer.first() == '1') return 0.0005f;
-    if (answer.blank || answer.first() == '2') return 0.0001f;
-    if (answer.first() != '3') continue;
+    if (answer.whole == "1") return 0.0005f;
+    if (answer.blank || answer.whole == "2") return 0.0001f;
+    if (answer.whole != "3") {
+      dialog.NotTaken(answer.whole, "1, 2 or 3");
+      continue;
+    }
     dialog.Screen("");
     dialog.Prompt("Okay, enter YOUR convergence test");
     // A threshold is a change of 0 or more that the report's f6.4 field can
     // show; any other number shows the menu again, as an unreadable one does.
     const std::optional<float> own = dialog.ReadFreeReal();
-    if (own && *own >= 0.0f && *own < kLargestThreshold) return *own;
+    if (!own) continue;
+    if (*own >= 0.0f && *own < kLargestThreshold) return *own;
+    char typed[32];
+    std::snprintf(typed, sizeof typed, "%g", static_cast<double>(*own));
+    dialog.NotTaken(typed, "a threshold from 0 up to 9.9999");
   }
 }
 

@@ -6,8 +6,9 @@
 // Answers are read by Dialog::ReadTyped: without their leading blanks, "/"
 // stopping the program, the default only for a wholly blank answer (the
 // regional-curve menu and its windows are free-form reads). Numeric answers
-// are converted with the descriptor ifmt builds; an answer that does not
-// convert asks the question again.
+// are converted whole with the descriptor ifmt builds. An answer that is not
+// one number alone, or a number the question does not take, is named with
+// what the question takes (Dialog::NotTaken) and the question comes again.
 #pragma once
 
 #include <optional>
@@ -19,8 +20,9 @@
 
 namespace drivers {
 
-// One typed numeric answer (10 characters): "/" stops, a wholly blank answer
-// is `default_answer`; nullopt when the answer does not convert.
+// One typed numeric answer, taken whole: "/" stops, a wholly blank answer
+// is `default_answer`; nullopt, after the line that says so, when the
+// answer is not one whole number alone.
 std::optional<int> ReadNumericAnswer(common::Dialog& dialog, std::string_view default_answer);
 
 // The general curve-fit menu (blank: 8), until a code that reaches a curve
@@ -39,15 +41,17 @@ int AskRcsStiffness(common::Dialog& dialog);
 
 // The regional-curve menu shown when the engine asks for another regional
 // detrending. An accepted answer sets NOPT in `options` (and, for -5, -4,
-// -3 and -2, ALPHA/alpha, RCSWIN or SPLSTF) and returns true; an answer that is
-// no integer returns false (the caller goes back to the general menu); a
+// -3 and -2, ALPHA/alpha, RCSWIN or SPLSTF) and returns true; "x" returns
+// false (the caller goes back to the general menu); any other answer that
+// is not one whole number, a
 // lowess or median window outside the accepted values (3 to 6001, odd for
 // the median, or -100 to -1), a code detrnd fits no model for (0, 9, -6 to
-// -9) or a spline code beyond 6001 shows the menu again.
+// -9) or a spline code beyond 6001 shows the menu again, after the line
+// that says what the question takes.
 bool AskRcsOption(common::Dialog& dialog, common::ProgramVariant variant, common::RunOptions& options);
 
-// The mean method once: 1 or 2 (blank: 2; the first character counts),
-// nullopt after "Mean index choice not admissible".
+// The mean method once: 1 or 2 (blank: 2; the whole answer counts, so "12"
+// is neither), nullopt after "Mean index choice not admissible".
 std::optional<common::MeanMethod> AskMeanMethodOnce(common::Dialog& dialog);
 void EchoMeanMethod(common::Dialog& dialog, common::MeanMethod MEANMD);
 
@@ -64,7 +68,7 @@ void EchoStabilisation(common::Dialog& dialog, int ISTAB);
 
 // The signal-free convergence threshold: 0.0005 (1), 0.0001 (2 or blank) or
 // typed (3: a value from 0 to below 10, which the report can show; any
-// other shows the menu again); the first character counts.
+// other shows the menu again); the whole answer counts.
 float AskConvergence(common::Dialog& dialog);
 
 // The TARN convergence tweaks, until y or n (blank: y); returns 'y' or 'n'.

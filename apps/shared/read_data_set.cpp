@@ -50,6 +50,7 @@ int ReadBlock(ProgramRun& run) {
   // The series as the file holds them, before any is left out.
   store.NS_read = std::max(store.NS, 0);
   std::iota(store.number_as_read.begin(), store.number_as_read.end(), 0);
+  for (int i = 1; i <= store.NS_read; ++i) store.first_year_as_read[static_cast<std::size_t>(i)] = store.IYTAB.IFY(i);
   return RDFAIL;
 }
 

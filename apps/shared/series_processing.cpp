@@ -52,7 +52,11 @@ int AskYear(Dialog& dialog, std::string_view question) {
 // A segment length: 0 to 6001 years (no series is longer), asked again
 // otherwise.
 int AskLength(Dialog& dialog, std::string_view question) {
-  return AskNumber(dialog, question, [](int length) { return length >= 0 && length <= common::kMaxTypedLength; });
+  return AskNumber(dialog, question, [&dialog](int length) {
+    if (length >= 0 && length <= common::kMaxTypedLength) return true;
+    dialog.NotTaken(std::to_string(length), "a segment length of 0 to 6001 years");
+    return false;
+  });
 }
 
 void ShowMenu(Dialog& dialog) {
@@ -82,10 +86,13 @@ void ReportLine(Dialog& dialog, const std::string& line) {
   dialog.Report(line);
 }
 
+// A series that lies wholly on the cut side of Y leaves no value at all
+// (its count would be 0 or below).
 [[noreturn]] void StopShortSeries(Dialog& dialog, const std::string& id, std::string_view which, int Y, int length) {
+  const std::string leaves =
+      length > 0 ? " only leaves " + I(4, length) + "  values for analysis." : " leaves no value for analysis.";
   dialog.Screen("");
-  dialog.Screen(" Series  " + common::Fixed(id, 8) + std::string(which) + I(4, Y) + " only leaves " + I(4, length) +
-                "  values for analysis.");
+  dialog.Screen(" Series  " + common::Fixed(id, 8) + std::string(which) + I(4, Y) + leaves);
   dialog.Screen("");
   dialog.Screen(" Please evaluate your truncation choice and see if it is");
   dialog.Screen(" appropriate for your data. You might want to consider deleting");
@@ -157,8 +164,12 @@ SeriesProcessingChoice SeriesProcessingMenu(Dialog& dialog, common::RunStorage& 
   for (;;) {
     ShowMenu(dialog);
     const common::TypedAnswer answer = dialog.ReadTyped(1);
-    const char c = answer.blank ? '1' : answer.first();
-    if (c < '1' || c > '7') continue;
+    // The whole answer is the option: "5,1700" is none of them.
+    const char c = answer.blank ? '1' : answer.whole.size() == 1 ? answer.whole[0] : ' ';
+    if (c < '1' || c > '7') {
+      dialog.NotTaken(answer.whole, "one of the options 1 to 7");
+      continue;
+    }
     choice = SeriesProcessingChoice{c, 0, 0};
     if (c == '1') break;
 

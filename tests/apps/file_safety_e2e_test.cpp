@@ -55,7 +55,7 @@ TEST(YearsAtTheSeriesMenu, AYearNoSeriesCanHoldIsRefusedAndAskedAgain) {
     const e2e::Result r = box.Run(e2e::Kestrane(), {"old.rwl", "1", "R", "5", "2147483647", "0", ""});
     EXPECT_EQ(r.status, 1) << Tail(r.screen);
     EXPECT_TRUE(Has(r.screen, YearLimit("2147483647") + "\n Truncate series BEFORE a MINIMUM start year"));
-    EXPECT_TRUE(Has(r.screen, " Series  OLD001    truncation before    0 only leaves -600  values for analysis."))
+    EXPECT_TRUE(Has(r.screen, "\n Series  OLD001    truncation before    0 leaves no value for analysis.\n"))
         << Tail(r.screen);
     EXPECT_TRUE(r.screen.ends_with(" Review your truncation choice!\n"));
   }

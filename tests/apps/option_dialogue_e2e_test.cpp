@@ -4,7 +4,11 @@
 // 1794-1980, 187).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "support/decade_files.h"
@@ -125,6 +129,52 @@ TEST(OptionDialogueEndToEnd, RegionalCurveWithPithOffsetFile) {
                              "\n 58 PITH OFFSETS READ FOR 58 SERIES\n" +
                              kChronologyDefaultEcho + kFirstRun));
 }
+
+// Ring ages after the first rings of series are cut (5, before 1700; 7,
+// 1700-1980), with gp.rwl's offsets or none: the run gives the chronology
+// table of a run on the set it wrote, with each kept series' offset raised
+// by hand by the years from its first year in gp.rwl to the cut.
+class RingAgesAfterACut : public testing::TestWithParam<std::tuple<bool, bool>> {};
+
+TEST_P(RingAgesAfterACut, AreThoseOfTheCutSetWithItsOffsetsRaisedByHand) {
+  const auto [common_period, offset_file] = GetParam();
+  const int end = common_period ? 1980 : 0;
+  std::vector<std::array<int, 2>> years;  // first and last year of each series of gp.rwl, in order
+  std::string id;
+  for (const std::string& line : test_support::Lines(e2e::ReadData("gp.rwl"))) {
+    int year = std::stoi(line.substr(8, 4));
+    if (line.substr(0, 8) != id) years.push_back({year, year});
+    id = line.substr(0, 8);
+    std::istringstream values(line.substr(12));
+    for (int v = 0; values >> v; ++year) years.back()[1] = v == -9999 ? years.back()[1] : year;
+  }
+  const std::vector<std::string> offsets = test_support::Lines(e2e::ReadData("gp_pith_offsets.txt"));
+  std::string raised;
+  for (std::size_t i = 0; i < years.size(); ++i) {
+    if (end != 0 && (years[i][0] > 1700 || years[i][1] < end)) continue;
+    const int offset = offset_file ? std::stoi(offsets[i]) : 0;
+    raised += std::to_string(offset + std::max(0, 1700 - years[i][0])) + "\n";
+  }
+  e2e::Sandbox box;
+  box.CopyData("gp.rwl", "gp.rwl");
+  box.CopyData("gp_pith_offsets.txt", "pith.txt");
+  using Answers = std::vector<std::string>;
+  const Answers menu = common_period ? Answers{"7", "1700", "1980"} : Answers{"5", "1700"};
+  const Answers pith = offset_file ? Answers{"T", "pith.txt", "1", "0"} : Answers{"F"};
+  const e2e::Result cut =
+      box.Run(e2e::Kestrane(), e2e::ThenDefaults(Join({{"gp.rwl", "1", "R"}, menu, {"-2", ""}, pith})));
+  ASSERT_EQ(cut.status, 0) << test_support::Tail(cut.screen);
+  EXPECT_EQ(Count(cut.screen, "\n The pith offsets of 25 series are raised by the rings truncated from their start."), 1);
+  box.Put("cut.rwl", box.Read(common_period ? "gp_comm=1700-1980.txt" : "gp_trunb=1700.txt"));
+  box.Put("hand.txt", raised);
+  const e2e::Result r =
+      box.Run(e2e::Kestrane(), e2e::ThenDefaults({"cut.rwl", "1", "R", "1", "-2", "", "T", "hand.txt", "1", "0"}));
+  ASSERT_EQ(r.status, 0) << test_support::Tail(r.screen);
+  EXPECT_EQ(box.Read("cut_crns_col.txt"), box.Read("gp_crns_col.txt")) << raised;
+}
+
+INSTANTIATE_TEST_SUITE_P(CommonPeriodAndOffsetFile, RingAgesAfterACut,
+                         testing::Combine(testing::Bool(), testing::Bool()));
 
 TEST(OptionDialogueEndToEnd, ChronologyOptionsTyped) {
   e2e::Sandbox box;

@@ -85,9 +85,11 @@ TEST(SeriesDialogue, TruncationBeforeAYearWritesTheCutSeries) {
   e2e::Sandbox box;
   const e2e::Result r = RunWith(box, WithDefaultOptions({"r", "5", "18OO", "1800"}));
   EXPECT_EQ(r.status, 0) << r.screen;
-  // The year typed with letters O is asked again (the answers themselves
-  // are not on the screen: standard input is not a terminal).
-  EXPECT_TRUE(Has(r.screen, Prompt("Truncate series BEFORE a MINIMUM start year") + "\n" +
+  // The year typed with letters O is refused and asked again (the answers
+  // themselves are not on the screen: standard input is not a terminal).
+  EXPECT_TRUE(Has(r.screen, Prompt("Truncate series BEFORE a MINIMUM start year") +
+                                " 18OO is not taken: the answer is one whole number, digits alone (no point, comma, "
+                                "letter or second number).\n\n" +
                                 Prompt("Truncate series BEFORE a MINIMUM start year") + "\n File for censored"))
       << r.screen;
   EXPECT_TRUE(Has(box.Read(kReport), "\n\nDATA ARE TRUNCATED BEFORE MINIMUM START YEAR:  1800\n"));

@@ -228,6 +228,22 @@ TEST(TypedNumbers, RegionalCurveCodesWindowsAndStiffnessAreBounded) {
   EXPECT_EQ(box.Read("gp.rwl"), e2e::ReadData("gp.rwl"));
 }
 
+// A typed number is the whole answer: "5,1700" is not the option 5, "1,700"
+// not the year 1, "0,0003" not the threshold 0. Each is refused, saying
+// why, and the number typed next is the one used.
+TEST(TypedNumbers, AnAnswerThatIsNotOneNumberAloneIsRefusedSayingWhy) {
+  e2e::Sandbox box;
+  box.CopyData("gp.rwl", "gp.rwl");
+  const e2e::Result r = box.Run(e2e::Kestrane(), ThenDefaults({"gp.rwl", "1", "R", "5,1700", "5", "1,700", "1700", "",
+                                                               "", "", "", "", "", "3", "0,0003", "3", "0.0003"}));
+  ASSERT_EQ(r.status, 0) << Tail(r.screen);
+  EXPECT_EQ(Count(r.screen, "==>  5,1700 is not taken: the answer is one of the options 1 to 7.\n"), 1);
+  EXPECT_EQ(Count(r.screen, "==>  1,700 is not taken: the answer is one whole number,"), 1);
+  EXPECT_EQ(Count(r.screen, "==>  0,0003 is not taken: the answer is one number, with a decimal point"), 1);
+  EXPECT_TRUE(Has(box.Read("gp_out_vKestrane_2019.txt"), "\n FINAL ITERATION WITH CONVERGENCE (<0.0003 CHANGE):"));
+  EXPECT_TRUE(box.Has("gp_trunb=1700.txt"));
+}
+
 // 3000 series of 20 years: a window of 25 years and one of 6001 both
 // exceed the chronology. Scratch space sized by the window for every
 // series would cost 3000 x 6001 floats (72 MB) for the long one.

@@ -292,15 +292,17 @@ TEST(Dialog, FreeFormRealBeyondSinglePrecisionIsUnreadable) {
   EXPECT_EQ(d.ReadFreeReal(), std::nullopt);
   EXPECT_EQ(d.ReadFreeReal(), std::nullopt);
   EXPECT_FLOAT_EQ(*d.ReadFreeReal(), 3.4e38f);
+  EXPECT_TRUE(console.transcript().starts_with("1e99\n 1e99 is not taken: the answer is a number of at most 3.4E+38"));
 }
 
-TEST(Dialog, FreeFormReadsSkipEmptyLinesAndTakeTheFirstItem) {
-  ScriptedConsole console({"", "  ", " 1850, 1900", "12.5", "1d-3", ".5 7", "/"});
+TEST(Dialog, FreeFormReadsSkipEmptyLinesAndTakeTheWholeAnswerAsOneNumber) {
+  ScriptedConsole console({"", "  ", " 1850 ", "1,700", "12.5", "1700 1800", "1850/", "1d-3", "0,0003", ".5 7", "\t.5", "/"});
   Units units;
   Dialog d(console, units);
   EXPECT_EQ(d.ReadFreeInt(), 1850);
-  EXPECT_EQ(d.ReadFreeInt(), std::nullopt);  // 12.5 is not an integer
+  for (int refused = 0; refused < 4; ++refused) EXPECT_EQ(d.ReadFreeInt(), std::nullopt);
   EXPECT_DOUBLE_EQ(*d.ReadFreeDouble(), 1e-3);
+  for (int refused = 0; refused < 2; ++refused) EXPECT_EQ(d.ReadFreeReal(), std::nullopt);
   EXPECT_FLOAT_EQ(*d.ReadFreeReal(), 0.5f);
   try {
     d.ReadFreeInt();
@@ -423,10 +425,6 @@ TEST(FreeForm, ASlashEndsTheListAndAloneQuits) {
   EXPECT_EQ(common::FreeItems("1850/ 1900"), std::vector<std::string>{"1850"});
   EXPECT_EQ(common::FreeItems(" 1850 , 1900 /"), (std::vector<std::string>{"1850", "1900"}));
   EXPECT_EQ(common::FreeItems("  /"), std::vector<std::string>{"/"});
-  common::ScriptedConsole console({"1850/"});
-  common::Units units;
-  common::Dialog d(console, units);
-  EXPECT_EQ(d.ReadFreeInt(), 1850);
 }
 
 }  // namespace

@@ -71,8 +71,8 @@ TEST(CharacterHelpers, IfmtCountsNonBlanksWhereverTheyStand) {
   files::ifmt(answer, fmt);
   EXPECT_EQ(answer, "1 2       ");
   EXPECT_EQ(fmt.substr(0, 4), "(i2)");
-  // (i2) reads "1 ": the inner blank is ignored, so the value is 1.
-  EXPECT_EQ(files::ConvertAnswer("1 2       "), 1);
+  // (i2) would read "1 " alone: an answer of two numbers is refused.
+  EXPECT_EQ(files::ConvertAnswer("1 2       "), std::nullopt);
 }
 
 TEST(CharacterHelpers, ConvertAnswerTakesALeadingBlankAnswerAsTyped) {
@@ -82,6 +82,8 @@ TEST(CharacterHelpers, ConvertAnswerTakesALeadingBlankAnswerAsTyped) {
   EXPECT_FALSE(files::ConvertAnswer("x         "));
   EXPECT_FALSE(files::ConvertAnswer("12abc     "));
   EXPECT_FALSE(files::ConvertAnswer("1.5       "));
+  EXPECT_FALSE(files::ConvertAnswer("1,700     "));
+  EXPECT_FALSE(files::ConvertAnswer("50 yrs    "));
 }
 
 }  // namespace

@@ -56,11 +56,13 @@ TEST(Inmenu, QStopsTheProgramCleanly) {
   EXPECT_EQ(run.Transcript(), kMenu + "Q\n");
 }
 
+const std::string kNotAFormat = " is not taken: the answer is a value between 0 and 4, or Q.\n";
+
 TEST(Inmenu, OtherTextShowsTheMenuAgainAndEmptyLinesWaitForANumber) {
-  InputRun run(kSingleColumn, {"x", "", "", "q"});
+  InputRun run(kSingleColumn, {"x", "3,1", "", "", "q"});
   const MenuCall call = RunMenu(run);
   EXPECT_EQ(call.status, 0);
-  EXPECT_EQ(run.Transcript(), kMenu + "x\n" + kMenu + "\n\nq\n");
+  EXPECT_EQ(run.Transcript(), kMenu + "x\n x" + kNotAFormat + kMenu + "3,1\n 3,1" + kNotAFormat + kMenu + "\n\nq\n");
 }
 
 TEST(Inmenu, SingleColumnAfterSkippingAHeaderLine) {
@@ -140,7 +142,9 @@ TEST(Inmenu, HeaderQuestionAsksAgainUntilANumber) {
   const MenuCall call = RunMenu(run);
   EXPECT_EQ(call.status, -1);
   EXPECT_EQ(call.RDFAIL, 1);  // no lines skipped: the title line is taken as an identifier
-  EXPECT_NE(run.Transcript().find(kSkipQuestion + "one\n enter a zer[0] for none                         ==> -2\n"),
+  EXPECT_NE(run.Transcript().find(kSkipQuestion +
+                                  "one\n one is not taken: the answer is one whole number, digits alone (no point, comma, "
+                                  "letter or second number).\n enter a zer[0] for none                         ==> -2\n"),
             std::string::npos)
       << run.Transcript();
 }
@@ -168,7 +172,8 @@ TEST(InmenuBatch, AnswerThatIsNotADigitShowsTheMenuAgain) {
   InputRun run(kSingleColumn, {"x", "3", "1"});
   const MenuCall call = RunMenu(run, common::ProgramVariant::kBatch);
   EXPECT_EQ(call.NS, 2);
-  EXPECT_EQ(run.Transcript().substr(0, kBatchMenu.size() * 2 + 2), kBatchMenu + "x\n" + kBatchMenu);
+  const std::string start = kBatchMenu + "x\n x" + kNotAFormat + kBatchMenu;
+  EXPECT_EQ(run.Transcript().substr(0, start.size()), start);
 }
 
 }  // namespace

@@ -158,18 +158,15 @@ TEST(PlotMenu, ContinueAnswersReturnAtOnce) {
   }
 }
 
-TEST(PlotMenu, OptionNumberFromTwoCharacters) {
-  // "5" and " 5" both choose the curve colour; "100" is cut to "10".
+TEST(PlotMenu, OptionNumberIsTheWholeAnswer) {
+  // "5" and " 5" both choose the curve colour ("100" is no option, not 10:
+  // UnknownOptions).
   for (const char* five : {"5", " 5"}) {
     Session s({five, "7", "c"});
     PlotMemory mem;
     RunSeries(s, mem);
     EXPECT_EQ(mem.set.icol[1], 7) << five;
   }
-  Session s({"100", "0.25", "c"});
-  PlotMemory mem;
-  RunSeries(s, mem);
-  EXPECT_FLOAT_EQ(mem.set.ytick, 0.25f);
 }
 
 TEST(PlotMenu, CurveColourTranscript) {
@@ -216,16 +213,18 @@ TEST(PlotMenu, NewMaximumThenReplotThenReset) {
 }
 
 TEST(PlotMenu, MajorTickPromptRoundsToWholeNumber) {
-  Session s({"8", "x", "8", "5", "c"});
+  Session s({"8", "x", "5", "c"});
   PlotMemory mem;
   RunSeries(s, mem);
   // x ticks 0.5 in six positions without decimals (f6.0): "    0.", as
-  // gfortran writes it (a tie goes to the even whole number); "x" keeps the value.
+  // gfortran writes it (a tie goes to the even whole number); "x" is
+  // refused and the question comes again.
   const std::string prompt = "\n" + Pad(14) + "change x axis major tics from:     0.\n" + Pad(14) + "to > ";
   const std::string& t = s.console.transcript();
-  const auto first = t.find(prompt + "x\n");
-  ASSERT_NE(first, std::string::npos);
-  EXPECT_NE(t.find(prompt + "5\n", first + 1), std::string::npos);
+  EXPECT_NE(t.find(prompt + "x\n x is not taken: the answer is one number, with a decimal point (no comma, letter or "
+                            "second number).\n" + prompt + "5\n"),
+            std::string::npos)
+      << t;
   EXPECT_FLOAT_EQ(mem.set.xtick, 5.0f);
 }
 
@@ -298,12 +297,13 @@ TEST(PlotMenu, BackgroundChoices) {
 }
 
 TEST(PlotMenu, UnknownOptions) {
-  Session s({"30", "ab", "-1", "x2", "c"});
+  Session s({"30", "ab", "-1", "x2", "100", "1 0", "c"});
   PlotMemory mem;
   RunSeries(s, mem);
   const std::string unknown = "\n" + Pad(14) + "unknown option re-enter a valid request\n";
   EXPECT_EQ(s.console.transcript(), MenuText(kSeriesBox, "30") + unknown + MenuText(kSeriesBox, "ab") + unknown +
                                         MenuText(kSeriesBox, "-1") + unknown + MenuText(kSeriesBox, "x2") + unknown +
+                                        MenuText(kSeriesBox, "100") + unknown + MenuText(kSeriesBox, "1 0") + unknown +
                                         MenuText(kSeriesBox, "c"));
   EXPECT_EQ(Pages(s), 1);
 }
@@ -472,16 +472,18 @@ TEST(Plotopt, OptionsOutsideTheTableDoNothing) {
 }
 
 TEST(Plotopt, FourColumnReads) {
-  // Options 4 to 7, 11 and 13 read the first four characters after the
-  // leading blanks: "1 2" is 12, "0012345" is 12, "    5" is 5, "  7  9" is
-  // 79; a blank line is 0, letters keep the old value.
+  // Options 4 to 7, 11 and 13 read a four-column field: a blank line is 0,
+  // as a blank field is; otherwise the whole answer is the number, so "1 2",
+  // "ab" and "  7  9" are refused and asked again (here answered 3), and
+  // "0012345" is 12345 (out of range), not 12.
   struct Case {
     int opt;
     const char* typed;
     int expected;
-  } cases[] = {{4, "1 2", 12}, {5, "0012345", 12}, {6, "", 0}, {7, "ab", 2}, {11, "    5", 5}, {13, "  7  9", 79}};
+  } cases[] = {{4, "1 2", 3}, {5, "0012", 12}, {6, "", 0}, {7, "ab", 3}, {11, "    5", 5}, {13, "  7  9", 3},
+               {13, "0012345", 3}};
   for (const Case& c : cases) {
-    Session s({c.typed});
+    Session s({c.typed, "3"});
     plotset ps;
     ps.iopt = c.opt;
     plotopt(ps, s.dialog);

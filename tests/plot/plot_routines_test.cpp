@@ -129,7 +129,7 @@ TEST(Pltser, TitleWithHashIsPassedAsTyped) {
 
 TEST(Pltser, HugeTypedTickIsDrawnAutomatic) {
   // 0.0001 over a 4.5-year window would give 45000 ticks.
-  Session s({"8", "0.0001", "0", "10", "nan", "0", "c"});
+  Session s({"8", "0.0001", "0", "10", "nan", "0.1", "0", "c"});
   PlotMemory mem;
   const std::vector<float> ref = {kNoReference};
   pltser(s.ctx, mem, kC1, kC2, 5, 1872, "", "", "", ref, "", "", 1);

@@ -36,6 +36,11 @@ std::string At(const std::string& text, std::size_t column, const std::string& c
 }
 // A prompt line as the transcript shows it: "==> " at column 50, then the answer.
 std::string P(const std::string& text, const std::string& answer) { return At(" " + text, 50, "==> ") + answer + "\n"; }
+// The line that refuses `typed`, naming what the question `takes`.
+std::string NotTaken(const std::string& typed, const std::string& takes) {
+  return " " + typed + " is not taken: the answer is " + takes + ".\n";
+}
+const std::string kWhole = "one whole number, digits alone (no point, comma, letter or second number)";
 
 const std::string kGeneralMenu =
     "\n General Curve fit options:\n\n"
@@ -77,9 +82,12 @@ TEST_F(OptionQuestionsTest, GeneralMenuAsksAgainForCodesThatReachNoCurve) {
   answers.push_back("-11");
   EXPECT_EQ(Script(answers, [&](common::Dialog& d) { nopt = drivers::AskCurveFitOption(d); }), -1);
   EXPECT_EQ(nopt, -11);
-  std::string expected;  // the menu again after each, without a message
-  for (const std::string& a : answers) expected += kGeneralMenu + P("Opt <8> is default, hit <RET> for it", a);
-  EXPECT_EQ(Transcript(), expected);
+  std::string expected;  // the menu again after each, with the line that says why
+  for (const std::string& a : refused) {
+    expected += kGeneralMenu + P("Opt <8> is default, hit <RET> for it", a) +
+                NotTaken(a, "a code of the menu: -6001 to -10, -5, -2, 0 to 4, 6, 8, 9 or 10 to 6001");
+  }
+  EXPECT_EQ(Transcript(), expected + kGeneralMenu + P("Opt <8> is default, hit <RET> for it", "-11"));
 }
 
 TEST_F(OptionQuestionsTest, SlashStopsAndEndOfInputStopsWithThree) {
@@ -154,7 +162,7 @@ TEST_F(OptionQuestionsTest, SplineStiffnessDefaultUncheckedAndReasked) {
   EXPECT_EQ(Count(Transcript(), "For the age-dependent spline you must"), 3);
 }
 
-TEST_F(OptionQuestionsTest, SplineEndOnlyZeroOrOneSilently) {
+TEST_F(OptionQuestionsTest, SplineEndOnlyZeroOrOne) {
   int end = -1;
   EXPECT_EQ(Script({"2", "q", "1"}, [&](common::Dialog& d) { end = drivers::AskSplineEnd(d); }), -1);
   EXPECT_EQ(end, 1);
@@ -165,7 +173,8 @@ TEST_F(OptionQuestionsTest, SplineEndOnlyZeroOrOneSilently) {
       " spline to not increase at the end if you\n think you know best. Choose your poison.\n" +
       At(" Allow the spline to incease at the end", 45, "<0>") + "\n";
   const std::string prompt = At(At(" Force the spline to be non-increasing", 46, "1"), 50, "==> ");
-  EXPECT_EQ(Transcript(), question + prompt + "2\n" + question + prompt + "q\n" + question + prompt + "1\n");
+  EXPECT_EQ(Transcript(), question + prompt + "2\n" + NotTaken("2", "0 or 1") + question + prompt + "q\n" +
+                              NotTaken("q", kWhole) + question + prompt + "1\n");
   EXPECT_EQ(Script({""}, [&](common::Dialog& d) { end = drivers::AskSplineEnd(d); }), -1);
   EXPECT_EQ(end, 0);
 }
@@ -285,10 +294,11 @@ TEST_F(OptionQuestionsTest, RcsMenuAsksAgainForCodesWithoutARegionalFit) {
     EXPECT_EQ(Unread(), 0u);
     EXPECT_EQ(o.NOPT, std::stoi(last));
     std::string expected;
-    for (const char* a : {"0", "9", "-6", "-7", "-8", "-9", last}) {
-      expected += RcsMenu("  -2:  Age-dependent spline smoothing") + a + "\n";
+    for (const char* a : {"0", "9", "-6", "-7", "-8", "-9"}) {
+      expected += RcsMenu("  -2:  Age-dependent spline smoothing") + a + "\n" +
+                  NotTaken(a, "a code of the menu: -5 to -1, 1 to 8, 10 to 6001 or -10 to -6001");
     }
-    EXPECT_EQ(Transcript(), expected);
+    EXPECT_EQ(Transcript(), expected + RcsMenu("  -2:  Age-dependent spline smoothing") + last + "\n");
   }
 }
 
@@ -304,13 +314,13 @@ const std::string kMeanMenu = "\n How to calculate the mean chronology (/ to sto
                               At(" Non-robust arithmetic mean", 39, " 1 ") + "\n" +
                               At(" Robust Tukey biweight mean", 39, "<2>") + "\n";
 
-TEST_F(OptionQuestionsTest, MeanMethodFirstCharacterCounts) {
+TEST_F(OptionQuestionsTest, MeanMethodWholeAnswerCounts) {
   std::optional<common::MeanMethod> mean;
   EXPECT_EQ(Script({""}, [&](common::Dialog& d) { mean = drivers::AskMeanMethodOnce(d); }), -1);
   EXPECT_EQ(mean, common::MeanMethod::kBiweight);
   EXPECT_EQ(Transcript(), kMeanMenu + P("Robust is default, hit <RET> if you want it", ""));
   EXPECT_EQ(Script({"12"}, [&](common::Dialog& d) { mean = drivers::AskMeanMethodOnce(d); }), -1);
-  EXPECT_EQ(mean, common::MeanMethod::kArithmetic);
+  EXPECT_EQ(mean, std::nullopt);
   EXPECT_EQ(Script({"3"}, [&](common::Dialog& d) { mean = drivers::AskMeanMethodOnce(d); }), -1);
   EXPECT_EQ(mean, std::nullopt);
   EXPECT_TRUE(Transcript().ends_with("==> 3\n\n Mean index choice not admissible\n"));
@@ -349,7 +359,8 @@ TEST_F(OptionQuestionsTest, WindowDefaultOddAndRejected) {
   EXPECT_EQ(Script({"24", "5O", "50"}, [&](common::Dialog& d) { w = drivers::AskRbarWindow(d); }), -1);
   EXPECT_EQ(w, 51);
   EXPECT_EQ(Transcript(), kWindowQuestion + P(kWindowPrompt, "24") + "\n Running RBAR window width must be .ge. 25\n" +
-                              kWindowQuestion + P(kWindowPrompt, "5O") + kWindowQuestion + P(kWindowPrompt, "50") +
+                              kWindowQuestion + P(kWindowPrompt, "5O") + NotTaken("5O", kWhole) + kWindowQuestion +
+                              P(kWindowPrompt, "50") +
                               "\n Running RBAR window width increased to make it odd:    51\n");
 
   EXPECT_EQ(Script({"25"}, [&](common::Dialog& d) { w = drivers::AskRbarWindow(d); }), -1);
@@ -369,7 +380,7 @@ TEST_F(OptionQuestionsTest, WindowDefaultOddAndRejected) {
                               P(kWindowPrompt, "27"));
 }
 
-TEST_F(OptionQuestionsTest, StabilisationRefusesTwoToNineSilently) {
+TEST_F(OptionQuestionsTest, StabilisationRefusesTwoToNine) {
   int s = 0;
   EXPECT_EQ(Script({"9", "-9", "2", "-1", "10"}, [&](common::Dialog& d) { s = drivers::AskStabilisation(d); }), -1);
   EXPECT_EQ(s, 10);
@@ -378,7 +389,9 @@ TEST_F(OptionQuestionsTest, StabilisationRefusesTwoToNineSilently) {
                                At(" Age-dependent spline stabilization", 39, "<1>") + "\n" +
                                At(" Smoothing spline (percent N cutoff)", 39, "<-9") + "\n" +
                                At(At(" Smoothing spline (fixed Yrs cutoff)", 39, ">+9"), 50, "==> ");
-  EXPECT_EQ(Transcript(), question + "9\n" + question + "-9\n" + question + "2\n" + question + "-1\n" + question +
+  const std::string codes = "0, 1, 10 to 6001 or -10 to -6001";
+  EXPECT_EQ(Transcript(), question + "9\n" + NotTaken("9", codes) + question + "-9\n" + NotTaken("-9", codes) + question +
+                              "2\n" + NotTaken("2", codes) + question + "-1\n" + NotTaken("-1", codes) + question +
                               "10\n");
   EXPECT_EQ(Script({"-10"}, [&](common::Dialog& d) { s = drivers::AskStabilisation(d); }), -1);
   EXPECT_EQ(s, -10);
@@ -409,8 +422,9 @@ TEST_F(OptionQuestionsTest, ConvergenceChoices) {
   EXPECT_EQ(c, 0.0005f);
   EXPECT_EQ(Script({"9", "3", "abc", "3", "0.002"}, [&](common::Dialog& d) { c = drivers::AskConvergence(d); }), -1);
   EXPECT_EQ(c, 0.002f);
-  EXPECT_EQ(Transcript(), kConvergenceMenu + P(kConvergencePrompt, "9") + kConvergenceMenu +
+  EXPECT_EQ(Transcript(), kConvergenceMenu + P(kConvergencePrompt, "9") + NotTaken("9", "1, 2 or 3") + kConvergenceMenu +
                               P(kConvergencePrompt, "3") + "\n" + P("Okay, enter YOUR convergence test", "abc") +
+                              NotTaken("abc", "one number, with a decimal point (no comma, letter or second number)") +
                               kConvergenceMenu + P(kConvergencePrompt, "3") + "\n" +
                               P("Okay, enter YOUR convergence test", "0.002"));
   EXPECT_EQ(Report(), "");
@@ -424,6 +438,7 @@ TEST_F(OptionQuestionsTest, ATypedThresholdTheReportCannotShowIsAskedAgain) {
                    [&](common::Dialog& d) { c = drivers::AskConvergence(d); }),
             -1);
   EXPECT_EQ(c, 9.9999f);
+  EXPECT_EQ(Count(Transcript(), NotTaken("-0.5", "a threshold from 0 up to 9.9999") + "\n Enter the signal free"), 1);
 }
 
 const std::string kTarnQuestion =

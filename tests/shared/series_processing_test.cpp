@@ -16,6 +16,7 @@
 #include "files/censor.h"
 #include "plot/plotter.h"
 #include "support/dialog_harness.h"
+#include "support/text.h"
 
 namespace {
 
@@ -91,6 +92,12 @@ class MenuTest : public ::testing::Test, public test_support::DialogHarness {
 };
 
 // A prompt line of the transcript with its typed answer.
+// The line that refuses an answer that is not one whole number.
+std::string NotAWholeNumber(const std::string& typed) {
+  return " " + typed + " is not taken: the answer is one whole number, digits alone (no point, comma, letter or second "
+                       "number).\n";
+}
+
 std::string P(const std::string& text, const std::string& answer) {
   return common::PadTo(" " + text, 50) + "==> " + answer + "\n";
 }
@@ -153,13 +160,10 @@ TEST_F(MenuTest, BlankAnswerKeepsAllAndCopiesToWork) {
   EXPECT_FALSE(store_.SERWRK.allocated(5));
 }
 
-TEST_F(MenuTest, OtherAnswersShowTheMenuAgainSilently) {
-  EXPECT_EQ(Run({"9", "x", "0", "1"}).answer, '1');
-  const std::string t = Transcript();
-  std::size_t menus = 0;
-  for (std::size_t p = 0; (p = t.find("Series processing options", p)) != std::string::npos; ++p) ++menus;
-  EXPECT_EQ(menus, 4u);
-  EXPECT_EQ(t.find("Error"), std::string::npos);
+TEST_F(MenuTest, OtherAnswersShowTheMenuAgainSayingWhy) {
+  // The whole answer is the option: "12" is not 1.
+  EXPECT_EQ(Run({"9", "x", "12", "1"}).answer, '1');
+  EXPECT_EQ(test_support::Count(Transcript(), " is not taken: the answer is one of the options 1 to 7.\n\n Series"), 3);
 }
 
 TEST_F(MenuTest, SlashStopsWithoutText) {
@@ -172,7 +176,7 @@ TEST_F(MenuTest, MinimumSegmentLengthAsksAgainAfterText) {
   EXPECT_EQ(choice.answer, '2');
   EXPECT_EQ(choice.N1, 50);
   EXPECT_EQ(store_.NS, 2);
-  EXPECT_NE(Transcript().find(P("Enter the MINIMUM segment length", "abc") + "\n" +
+  EXPECT_NE(Transcript().find(P("Enter the MINIMUM segment length", "abc") + NotAWholeNumber("abc") + "\n" +
                               P("Enter the MINIMUM segment length", "50")),
             std::string::npos);
   EXPECT_EQ(Report(), "\nDATA ARE CENSORED BY MINIMUM SEGMENT LENGTH:    50\n");
@@ -225,7 +229,7 @@ TEST_F(MenuTest, CommonPeriodStartReadFailureAsksBothAgainAtOnce) {
   EXPECT_EQ(choice.answer, '7');
   EXPECT_EQ(choice.N1, 1850);
   EXPECT_EQ(choice.N2, 1870);
-  EXPECT_NE(Transcript().find("\n" + P("Enter the common start year", "18x0") + "\n" +
+  EXPECT_NE(Transcript().find("\n" + P("Enter the common start year", "18x0") + NotAWholeNumber("18x0") + "\n" +
                               P("Enter the common start year", "1850") + P("Enter the common end year", "1870")),
             std::string::npos)
       << Transcript();
@@ -237,7 +241,7 @@ TEST_F(MenuTest, CommonPeriodEndReadFailureAsksBothAgain) {
   const drivers::SeriesProcessingChoice choice = Run({"7", "1850", "19x0", "1850", "1870"});
   EXPECT_EQ(choice.N1, 1850);
   EXPECT_EQ(choice.N2, 1870);
-  EXPECT_NE(Transcript().find(P("Enter the common end year", "19x0") + "\n" +
+  EXPECT_NE(Transcript().find(P("Enter the common end year", "19x0") + NotAWholeNumber("19x0") + "\n" +
                               P("Enter the common start year", "1850") + P("Enter the common end year", "1870")),
             std::string::npos)
       << Transcript();
@@ -376,7 +380,8 @@ TEST_F(TruncateTest, YearPastTheWholeSeriesStopsInsteadOfReadingOutside) {
   } catch (const common::ProgramStop& stop) {
     EXPECT_EQ(stop.status, 1);
   }
-  EXPECT_NE(console_.transcript().find("truncation before 1990 only leaves "), std::string::npos);
+  EXPECT_NE(console_.transcript().find(" Series  KR001A    truncation before 1990 leaves no value for analysis.\n"),
+            std::string::npos);
 }
 
 }  // namespace

@@ -3,10 +3,14 @@
 // a failed read and end of input at each of these prompts.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "common/text.h"
+#include "support/decade_files.h"
 #include "support/e2e.h"
 #include "support/text.h"
 
@@ -210,6 +214,118 @@ TEST(ReadDataSet, ALineShiftedByOneColumnIsRefusedAsMisaligned) {
   EXPECT_FALSE(Has(r.screen, "should follow"));
   EXPECT_TRUE(Has(r.screen, kTryAgain + "\n Program Terminating\n"));
   EXPECT_EQ(box.Read("data.rwl"), data);
+}
+
+// Three series of 1901-1960 in columns, one row a year: each value
+// 0.5 + ((37 year + 11 column) mod 100) / 100. `cell` writes the value of a
+// column in a year, "" leaving the cell empty; `separator` stands between cells.
+std::string ColumnFile(const std::string& separator, std::string (*cell)(int year, int column)) {
+  std::string text = "YEAR" + separator + "A1" + separator + "B1" + separator + "C1\n";
+  for (int year = 1901; year <= 1960; ++year) {
+    text += std::to_string(year);
+    for (int column = 1; column <= 3; ++column) text += separator + cell(year, column);
+    text += "\n";
+  }
+  return text;
+}
+std::string Value(int year, int column) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%.2f", 0.5 + ((year * 37 + column * 11) % 100) / 100.0);
+  return text;
+}
+
+// Damaged files of every layout are refused where they are read, with the
+// line at fault and what to do; the try-again question follows, nothing is
+// read, and the file is as it was.
+TEST(ReadDataSet, DamagedFilesAreRefusedWithTheLineAtFault) {
+  const std::string columns = ColumnFile(" ", Value);
+  const std::string row_1930 = "1930 " + Value(1930, 1) + " " + Value(1930, 2) + " " + Value(1930, 3) + "\n";
+  const std::string row_1931 = "1931 " + Value(1931, 1) + " " + Value(1931, 2) + " " + Value(1931, 3);
+  const std::size_t at_1930 = columns.find(row_1930);
+  std::string deleted_row = columns;
+  deleted_row.erase(at_1930, row_1930.size());
+  std::string long_row = columns;
+  long_row.insert(at_1930 + row_1930.size() - 1, " 0.77");
+  const std::string hf =
+      common::Fixed("HF1     header-and-format series one", 79) + "#\n"
+      "  0.500  0.510  0.520  0.530  0.540  0.550  0.560  0.570  0.580  0.590\n"
+      "  0.600  0.610  0.620  0.630  0.640\n"
+      "D1      1790   400   405   410   415   420   425   430   435   440   445\n"
+      "D1      1800   450   455   460   465   470   475   480   485   490   495\n"
+      "D1      1810   500   505   510 -9999\n";
+  const std::vector<std::string> by_columns = {"4", "0", "4", "-9.99", ""};
+  const struct {
+    std::string file;
+    std::vector<std::string> answers;  // after the file name, up to the try-again question
+    std::string shown;
+  } cases[] = {
+      // a row deleted
+      {deleted_row, by_columns,
+       "\n rdcols: line 31 holds the row of 1931 where the row of 1930 should follow:\n " + row_1931 +
+           "\n Mend that row, or add the row of 1930 missing before it, and read the file again.\n"},
+      // a row with one item more
+      {long_row, by_columns,
+       "\n rdcols: line 31 holds 5 items; the file has 4 columns (the year and 3 series):\n " +
+           row_1930.substr(0, row_1930.size() - 1) + " 0.77\n"},
+      // a decimal comma
+      {"SC01\n1901\n0.55\n1,46\n0.61\n", {"3", "0", ""},
+       "\n Series SC01 (number 1): line 4 holds a second number after its value:\n 1,46\n"
+       " Give one value a line, written with a decimal point (0.55, not 0,55), and read the file again.\n"},
+      // a numeric identifier read on as a value
+      {"SC01\n1901\n0.55\n0.61\n642211\n1901\n0.7\n", {"3", "0", ""},
+       "\n Series SC01 (number 1): line 5 holds 642211, too wide for a ring width (at most 999.999 mm):\n 642211\n"},
+      // a first year that does not read
+      {"SC01\n19O1\n0.55\n", {"3", "0", "", ""},
+       " Rd1col: Error reading series IYR value\n        Series: SC01     Number:     1\n"
+       " The first year should stand alone, a whole number, on line 2:\n 19O1\n"},
+      // a header-and-format series without its header
+      {hf, {"1", ""},
+       "\n Series HF1: this line stands where its header line should:\n"
+       "   0.500  0.510  0.520  0.530  0.540  0.550  0.560  0.570  0.580  0.590\n"},
+  };
+  for (const auto& c : cases) {
+    e2e::Sandbox box;
+    box.Put("data.txt", c.file);
+    std::vector<std::string> answers = {"data.txt"};
+    answers.insert(answers.end(), c.answers.begin(), c.answers.end());
+    answers.push_back("q");
+    const e2e::Result r = box.Run(e2e::Kestrane(), answers);
+    EXPECT_EQ(r.status, 1) << c.shown;
+    EXPECT_TRUE(Has(r.screen, c.shown)) << r.screen;
+    EXPECT_TRUE(Has(r.screen, "\n Input data not read in successfully\n") ||
+                Has(r.screen, "\n WARNING: Fatal error reading data from input file.\n"));
+    EXPECT_TRUE(r.screen.ends_with(kTryAgain + "\n Program Terminating\n")) << r.screen;
+    EXPECT_FALSE(Has(r.screen, "Total series read in"));
+    EXPECT_EQ(box.Read("data.txt"), c.file);
+  }
+}
+
+// A spreadsheet file whose empty cells stand between commas: B1 starts in
+// 1905 and C1 ends in 1958, and every value is read at its own year, as the
+// raw data file of the run shows.
+TEST(ReadDataSet, EmptyCellsBetweenCommasAreMissingValues) {
+  const std::string file = ColumnFile(",", [](int year, int column) {
+    const bool empty = (column == 2 && year < 1905) || (column == 3 && year > 1958);
+    return empty ? std::string() : Value(year, column);
+  });
+  e2e::Sandbox box;
+  box.Put("data.txt", file);
+  const e2e::Result r = box.Run(e2e::Kestrane(), e2e::ThenDefaults({"data.txt", "4", "0", "4", "NA", "R"}));
+  EXPECT_EQ(r.status, 0) << r.screen;
+  ExpectSummary(box, r, "      3  1901  1960    60");
+  const std::vector<test_support::WrittenSeries> raw = test_support::ParseDecade(box.Read("data_STD_RAW_Data.txt"), 1);
+  ASSERT_EQ(raw.size(), 3u);
+  const int first[] = {1901, 1905, 1901};
+  const int last[] = {1960, 1960, 1958};
+  for (int column = 1; column <= 3; ++column) {
+    const test_support::WrittenSeries& series = raw[static_cast<std::size_t>(column - 1)];
+    EXPECT_EQ(series.first, first[column - 1]);
+    std::vector<int> expected;
+    for (int year = first[column - 1]; year <= last[column - 1]; ++year) {
+      expected.push_back(static_cast<int>(std::lround(std::stod(Value(year, column)) * 1000)));
+    }
+    EXPECT_EQ(series.values, expected) << series.id;
+  }
 }
 
 TEST(ReadDataSet, QAtTheMenuEndsTheProgramCleanly) {

@@ -888,12 +888,6 @@ bool EditsRealsOnly(const std::vector<Item>& items) {
   return true;
 }
 
-// Whether column c of record `record` lies in one of `spans`.
-bool Within(const std::vector<ReadTrace::Columns>& spans, std::size_t record, std::size_t c) {
-  return std::any_of(spans.begin(), spans.end(),
-                     [&](const ReadTrace::Columns& s) { return s.record == record && s.begin <= c && c < s.end; });
-}
-
 }  // namespace
 
 bool EditsRealsOnly(const Format& format) { return HasData(format.items()) && EditsRealsOnly(format.items()); }
@@ -905,11 +899,20 @@ bool BlanksInside(std::string_view field) {
 }
 
 std::optional<FieldFault> FirstFault(const ReadTrace& trace, bool (*counts)(std::string_view run)) {
+  // Fields and moved-over stretches come in the order of their records.
+  std::size_t f = 0;
+  std::size_t s = 0;
+  std::vector<bool> accounted;  // columns of the record read or moved over
   for (std::size_t r = 0; r < trace.records.size(); ++r) {
     const std::string_view record = trace.records[r];
-    for (std::size_t f = 0; f < trace.fields.size(); ++f) {
+    accounted.assign(record.size(), false);
+    auto mark = [&](const ReadTrace::Columns& span) {
+      for (std::size_t c = span.begin; c < std::min(span.end, record.size()); ++c) accounted[c] = true;
+    };
+    for (; s < trace.skipped.size() && trace.skipped[s].record == r; ++s) mark(trace.skipped[s]);
+    for (; f < trace.fields.size() && trace.fields[f].record == r; ++f) {
       const ReadTrace::Columns& field = trace.fields[f];
-      if (field.record != r) continue;
+      mark(field);
       const std::string_view text =
           field.begin < record.size() ? record.substr(field.begin, field.end - field.begin) : std::string_view();
       if (text.find_first_not_of(' ') == std::string_view::npos) {
@@ -919,12 +922,11 @@ std::optional<FieldFault> FirstFault(const ReadTrace& trace, bool (*counts)(std:
     }
     for (std::size_t begin = record.find_first_not_of(' '); begin != std::string_view::npos;) {
       const std::size_t end = std::min(record.find(' ', begin), record.size());
-      if (counts(record.substr(begin, end - begin))) {
-        for (std::size_t c = begin; c < end; ++c) {
-          if (!Within(trace.fields, r, c) && !Within(trace.skipped, r, c)) {
-            return FieldFault{FieldFault::Kind::kOutside, r, 0, begin, end};
-          }
-        }
+      if (counts(record.substr(begin, end - begin)) &&
+          std::find(accounted.begin() + static_cast<std::ptrdiff_t>(begin),
+                    accounted.begin() + static_cast<std::ptrdiff_t>(end), false) !=
+              accounted.begin() + static_cast<std::ptrdiff_t>(end)) {
+        return FieldFault{FieldFault::Kind::kOutside, r, 0, begin, end};
       }
       begin = record.find_first_not_of(' ', end);
     }

@@ -217,8 +217,10 @@ TEST(Rdcols, AnIdentifierLineThatLooksLikeADataRowIsNamedAndReadOn) {
   }
 }
 
-TEST(Rdcols, NumericSentinelAndCommas) {
-  InputRun run("year,a,b\n1941,-9.9,0.5\n1942,1.25,0.75\n1943,2.0,-9.9\n", {"3", "-9.9"});
+// Nothing between two commas, or after the last one, is an empty cell:
+// series c starts late and d ends early.
+TEST(Rdcols, NumericSentinelAndCommasWithEmptyCells) {
+  InputRun run("year,a,b,c,d\n1941,-9.9,0.5,,1.0\n1942,1.25,0.75, ,1.1\n1943,2.0,-9.9,0.4,\n", {"5", "-9.9"});
   int NS = -1, OKFLAG = -1;
   auto& s = run.store();
   files::rdcols(run.dialog(), common::kDataUnit, s.SERMAT, s.SERID, s.IYTAB, NS, OKFLAG);
@@ -228,23 +230,11 @@ TEST(Rdcols, NumericSentinelAndCommas) {
   EXPECT_EQ(s.IYTAB.IFY(2), 1941);
   EXPECT_EQ(s.IYTAB.ILY(2), 1942);
   EXPECT_FLOAT_EQ(s.SERMAT.get(2, 1), 2.0f);
-}
-
-TEST(Rdcols, EmptyCellsBetweenCommasAreMissing) {
-  InputRun run("YEAR,A1,B1,C1\n1901,0.98,,1.20\n1902,0.97, ,1.21\n1903,0.90,0.50,1.10\n1904,0.91,0.51,\n",
-               {"4", "NA"});
-  int NS = -1, OKFLAG = -1;
-  auto& s = run.store();
-  files::rdcols(run.dialog(), common::kDataUnit, s.SERMAT, s.SERID, s.IYTAB, NS, OKFLAG);
-  EXPECT_EQ(OKFLAG, 1) << run.Transcript();
-  EXPECT_EQ(s.IYTAB.IFY(1), 1901);
-  EXPECT_EQ(s.IYTAB.ILY(1), 1904);
-  EXPECT_EQ(s.IYTAB.IFY(2), 1903);
-  EXPECT_EQ(s.IYTAB.ILY(2), 1904);
-  EXPECT_EQ(s.IYTAB.IFY(3), 1901);
-  EXPECT_EQ(s.IYTAB.ILY(3), 1903);
-  EXPECT_FLOAT_EQ(s.SERMAT.get(1, 2), 0.50f);
-  EXPECT_FLOAT_EQ(s.SERMAT.get(2, 3), 1.21f);
+  EXPECT_EQ(s.IYTAB.IFY(3), 1943);
+  EXPECT_EQ(s.IYTAB.NYR(3), 1);
+  EXPECT_FLOAT_EQ(s.SERMAT.get(1, 3), 0.4f);
+  EXPECT_EQ(s.IYTAB.ILY(4), 1942);
+  EXPECT_FLOAT_EQ(s.SERMAT.get(2, 4), 1.1f);
 }
 
 // Every row carries the year after the row before and no more cells than

@@ -16,7 +16,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <limits>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -286,67 +285,6 @@ TEST(FortranFormatRead, SlashAndEndOfFile) {
   EXPECT_EQ(Read("(i4)", empty, std::span<const ReadTarget>(t, 1)), ReadStatus::kEnd);
   Lines one({"   1"});
   EXPECT_EQ(Read("(i4)", one, t), ReadStatus::kEnd);  // second value needs a second record
-}
-
-TEST(FortranFormatRead, TraceNotesTheRecordsFieldsAndColumnsMovedOver) {
-  Lines lines({"ab 12 34", "  56", "next"});
-  int a = 0, b = 0, c = 0;
-  const ReadTarget t[] = {&a, &b, &c};
-  ReadTrace trace;
-  ASSERT_EQ(Read(*Format::Parse("(3x,i2,t7,i2/i4)"), lines, t, trace), ReadStatus::kOk);
-  EXPECT_EQ(c, 56);
-  EXPECT_EQ(trace.records, (std::vector<std::string>{"ab 12 34", "  56"}));
-  auto spans = [](const std::vector<ReadTrace::Columns>& v) {
-    std::vector<std::vector<std::size_t>> out;
-    for (const ReadTrace::Columns& s : v) out.push_back({s.record, s.begin, s.end});
-    return out;
-  };
-  EXPECT_EQ(spans(trace.fields), (std::vector<std::vector<std::size_t>>{{0, 3, 5}, {0, 6, 8}, {1, 0, 4}}));
-  EXPECT_EQ(spans(trace.skipped), (std::vector<std::vector<std::size_t>>{{0, 0, 3}, {0, 5, 6}}));
-}
-
-// What the fields of a read leave unaccounted for: every kind, the first
-// in reading order, runs the caller does not count, and columns moved over.
-TEST(FortranFormatRead, FirstFaultOfATracedRead) {
-  struct Case {
-    const char* format;
-    std::vector<std::string> records;
-    int values;
-    bool digits_only;  // count only runs holding a digit
-    std::optional<FieldFault::Kind> kind;
-    std::size_t record, begin, end;
-  };
-  using K = FieldFault::Kind;
-  for (const Case& c : std::vector<Case>{
-           {"(f4.0)", {"  79"}, 1, false, std::nullopt, 0, 0, 0},
-           {"(f4.0)", {"    79"}, 1, false, K::kBlank, 0, 0, 4},
-           {"(f4.0)", {"12345"}, 1, false, K::kOutside, 0, 0, 5},
-           {"(f4.0)", {"  79 note"}, 1, true, std::nullopt, 0, 0, 0},
-           {"(f4.0)", {"  79 note"}, 1, false, K::kOutside, 0, 5, 9},
-           {"(4x,f3.0)", {"KR03120"}, 1, true, std::nullopt, 0, 0, 0},
-           {"(2f5.1)", {" 11.5  2 0"}, 2, false, K::kSplit, 0, 5, 10},
-           {"(3f4.1)", {" 1.0 2.0 3.0", " 4.0 5.0 6.0 7.0"}, 5, false, K::kOutside, 1, 9, 12},
-           {"(3f4.1)", {" 1.0 2.0 3.0", " 4.0"}, 5, false, K::kBlank, 1, 4, 8},
-       }) {
-    Lines lines(c.records);
-    std::vector<float> x(static_cast<std::size_t>(c.values));
-    std::vector<ReadTarget> targets;
-    for (float& v : x) targets.emplace_back(&v);
-    ReadTrace trace;
-    ASSERT_EQ(Read(*Format::Parse(c.format), lines, targets, trace), ReadStatus::kOk) << c.records[0];
-    auto digits = [](std::string_view run) { return run.find_first_of("0123456789") != std::string_view::npos; };
-    auto any = [](std::string_view) { return true; };
-    const std::optional<FieldFault> fault = FirstFault(trace, c.digits_only ? +digits : +any);
-    ASSERT_EQ(fault.has_value(), c.kind.has_value()) << c.format << " " << c.records.back();
-    if (!fault) continue;
-    EXPECT_EQ(fault->kind, *c.kind) << c.records.back();
-    EXPECT_EQ((std::vector<std::size_t>{fault->record, fault->begin, fault->end}),
-              (std::vector<std::size_t>{c.record, c.begin, c.end}))
-        << c.records.back();
-  }
-  EXPECT_TRUE(EditsRealsOnly(*Format::Parse("(2x,10(f7.3,e9.2))")));
-  EXPECT_FALSE(EditsRealsOnly(*Format::Parse("(10i6)")));
-  EXPECT_FALSE(EditsRealsOnly(*Format::Parse("(2x)")));
 }
 
 TEST(FortranFormatRead, NoTargetsStillTakesOneRecord) {

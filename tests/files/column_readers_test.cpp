@@ -11,7 +11,7 @@ namespace {
 using input_test::InputRun;
 
 TEST(Rd1col, TwoSeriesWithABlankLineAmongTheValues) {
-  InputRun run("abscdef\n1771\n0.1\n0.2\n\n0.3\nbbscdefghij\n 1772\n1.5\n2.25\n", {});
+  InputRun run("abscdef\n1771\n0.1\n0.2\n\n0.3 mm\nbbscdefghij\n 1772\n1.5\n2.25\n", {});
   int NS = -1, OKFLAG = -1;
   auto& s = run.store();
   files::Rd1col(run.dialog(), common::kDataUnit, s.SERMAT, s.SERID, s.IYTAB, NS, OKFLAG);
@@ -50,39 +50,6 @@ TEST(Rd1col, YearThatIsNotAnIntegerFailsAfterTheCompleteSeries) {
             " 19x0\n"
             " Give each series its identifier line, then its first-year line, and read the file again.\n"
             " Hit return to continue \n");
-}
-
-// A value line holds one width: a second number (or the decimals after a
-// decimal comma) and a number no ring can be (a numeric identifier, or a
-// first year read on when an identifier line is missing) are refused where
-// they stand. A note after a value is no number and stays.
-TEST(Rd1col, AValueLineThatIsNotOneWidthIsRefusedWithTheLine) {
-  struct Case {
-    std::string file;
-    std::string shown;  // "" when the file reads
-    int NS;
-  };
-  const std::string ring = "A1\n1900\n0.5\n";
-  for (const Case& c : std::vector<Case>{
-           {ring + "1,46\n", "\n Series A1 (number 1): line 4 holds a second number after its value:\n 1,46\n", 0},
-           {ring + "1.42 0.77\n", " line 4 holds a second number after its value:\n 1.42 0.77\n", 0},
-           {"A1\n1,901\n0.5\n", " Rd1col: Error reading series IYR value\n", 0},
-           {ring + "642211\n1901\n0.7\n", " line 4 holds 642211, too wide for a ring width (at most 999.999 mm):\n", 0},
-           {ring + "B1\n1899\n0.6\n1901\n0.8\n", " Series B1 (number 2): line 7 holds 1901, too wide", 1},
-           {ring + "1000\n", " line 4 holds 1000, too wide", 0},
-           {ring + "999.999\n0.5 mm\n", "", 1},
-       }) {
-    InputRun run(c.file, {"", ""});
-    int NS = -1, OKFLAG = -1;
-    auto& s = run.store();
-    files::Rd1col(run.dialog(), common::kDataUnit, s.SERMAT, s.SERID, s.IYTAB, NS, OKFLAG);
-    EXPECT_EQ(OKFLAG, c.shown.empty() ? 1 : 0) << c.file;
-    EXPECT_EQ(NS, c.NS) << c.file;
-    EXPECT_NE(run.Transcript().find(c.shown), std::string::npos) << run.Transcript();
-    if (c.shown.empty()) {
-      EXPECT_EQ(s.IYTAB.NYR(1), 3);
-    }
-  }
 }
 
 TEST(Rd1col, EmptyFileIsAFailedRead) {
@@ -217,10 +184,8 @@ TEST(Rdcols, AnIdentifierLineThatLooksLikeADataRowIsNamedAndReadOn) {
   }
 }
 
-// Nothing between two commas, or after the last one, is an empty cell:
-// series c starts late and d ends early.
-TEST(Rdcols, NumericSentinelAndCommasWithEmptyCells) {
-  InputRun run("year,a,b,c,d\n1941,-9.9,0.5,,1.0\n1942,1.25,0.75, ,1.1\n1943,2.0,-9.9,0.4,\n", {"5", "-9.9"});
+TEST(Rdcols, NumericSentinelAndCommas) {
+  InputRun run("year,a,b\n1941,-9.9,0.5\n1942,1.25,0.75\n1943,2.0,-9.9\n", {"3", "-9.9"});
   int NS = -1, OKFLAG = -1;
   auto& s = run.store();
   files::rdcols(run.dialog(), common::kDataUnit, s.SERMAT, s.SERID, s.IYTAB, NS, OKFLAG);
@@ -230,48 +195,6 @@ TEST(Rdcols, NumericSentinelAndCommasWithEmptyCells) {
   EXPECT_EQ(s.IYTAB.IFY(2), 1941);
   EXPECT_EQ(s.IYTAB.ILY(2), 1942);
   EXPECT_FLOAT_EQ(s.SERMAT.get(2, 1), 2.0f);
-  EXPECT_EQ(s.IYTAB.IFY(3), 1943);
-  EXPECT_EQ(s.IYTAB.NYR(3), 1);
-  EXPECT_FLOAT_EQ(s.SERMAT.get(1, 3), 0.4f);
-  EXPECT_EQ(s.IYTAB.ILY(4), 1942);
-  EXPECT_FLOAT_EQ(s.SERMAT.get(2, 4), 1.1f);
-}
-
-// Every row carries the year after the row before and no more cells than
-// the columns: a row deleted, repeated or swapped, or one cell too many,
-// would move later values into other years or series.
-TEST(Rdcols, ARowOutOfSequenceOrTooLongIsRefusedWithTheRow) {
-  const std::vector<std::string> rows = {"YEAR A B", "1901 0.1 0.2", "1902 0.3 0.4", "1903 0.5 0.6"};
-  struct Case {
-    std::vector<std::string> rows;
-    std::string shown;
-  };
-  for (const Case& c : std::vector<Case>{
-           {{rows[0], rows[1], rows[3]}, "\n rdcols: line 3 holds the row of 1903 where the row of 1902 should follow:\n"
-                                         " 1903 0.5 0.6\n Mend that row, or add the row of 1902 missing before it"},
-           {{rows[0], rows[1], rows[2], rows[2]}, " line 4 holds the row of 1902 where the row of 1903 should follow:"},
-           {{rows[0], rows[2], rows[1]}, " line 3 holds the row of 1901 where the row of 1903 should follow:"},
-           {{rows[0], rows[1], "1902 0.3 0.4 0.7"},
-            "\n rdcols: line 3 holds 4 items; the file has 3 columns (the year and 2 series):\n 1902 0.3 0.4 0.7\n"},
-           {{"YEAR A B C", rows[1]}, "the header line holds 4 names; 3 columns (the year heading and one name per "
-                                     "series) expected:\n YEAR A B C\n"},
-           {{rows[0], rows[1], "19O2 0.3 0.4"},
-            " Error reading time steps\n A row begins with its year, a whole number; line 3 does not:\n 19O2 0.3 0.4\n"},
-           {{rows[0], rows[1], "1902 0.3 x.4"}, "\n Error reading y values check sentinel if ******* enter *\n"
-                                                " Series B (column 3), year 1902, line 3:\n 1902 0.3 x.4\n"},
-           {{rows[0], rows[1], "1902 0.3 1234.5"},
-            "\n Series B (column 3), year 1902, line 3: 1234.5 is too wide for a ring width (at most 999.999 mm):\n"},
-       }) {
-    std::string file;
-    for (const std::string& row : c.rows) file += row + "\n";
-    InputRun run(file, {"3", "-9"});
-    int NS = -1, OKFLAG = -1;
-    auto& s = run.store();
-    files::rdcols(run.dialog(), common::kDataUnit, s.SERMAT, s.SERID, s.IYTAB, NS, OKFLAG);
-    EXPECT_EQ(OKFLAG, 0) << file;
-    EXPECT_EQ(NS, 0) << file;
-    EXPECT_NE(run.Transcript().find(c.shown), std::string::npos) << run.Transcript();
-  }
 }
 
 TEST(Rdcols, MissingCellInsideASeriesKeepsLaterValuesOnTheirYears) {

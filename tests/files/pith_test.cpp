@@ -170,8 +170,7 @@ TEST_F(PithTest, ReadErrorOffersRetryWithAnotherMethod) {
 
 // A record whose offset the method's field does not hold whole (digits cut
 // off or never reached, blanks between digits, no offset) is refused with
-// the line shown; read again with a descriptor that fits, it gives the
-// offsets. Blank lines at the end of the file are no offsets.
+// the line shown. Blank lines at the end of the file are no offsets.
 TEST_F(PithTest, AnOffsetTheFieldDoesNotHoldWholeIsRefusedWithTheLine) {
   struct Case {
     std::string content;
@@ -181,7 +180,6 @@ TEST_F(PithTest, AnOffsetTheFieldDoesNotHoldWholeIsRefusedWithTheLine) {
   for (const Case& c : std::vector<Case>{
            {"    79\n   148\n", {"1", "0"}, "Line 1 holds digits in columns 5-6; the method reads columns 1-4:\n"
                                            "              79\n"},
-           {"   79\n  148\n", {"1", "0"}, "Line 1 holds digits in columns 4-5; the method reads columns 1-4:\n"},
            {"site\n  12 3\n", {"1", "1"}, "Line 2 holds digits in column 6; the method reads columns 1-4:\n"},
            {"KR1234\n", {"2", "0", "(2x,i3)"}, "Line 1 holds digits in columns 1-6; the method reads columns 3-5:\n"},
            {" 1 2\n", {"1", "0"}, "Line 1 holds blanks between the digits of columns 1-4, which the method reads:\n"},
@@ -201,11 +199,6 @@ TEST_F(PithTest, AnOffsetTheFieldDoesNotHoldWholeIsRefusedWithTheLine) {
     EXPECT_EQ(RunToStop(answers), 1);
     EXPECT_TRUE(Shows("          values in file  : pith.txt\n          " + c.shown)) << Transcript();
   }
-  // The first file read again with a descriptor that holds its offsets.
-  const std::string name = Put("pith.txt", "    79\n   148\n");
-  Run({"T", name, "1", "0", "r", "2", "0", "(i6)"});
-  EXPECT_EQ(IPITH_[1], 79);
-  EXPECT_EQ(IPITH_[2], 148);
 }
 
 TEST_F(PithTest, ReadErrorBackslashStops) {

@@ -84,10 +84,11 @@ std::optional<float> RealValue(std::string_view item) {
 
 // Whether a value read as a ring width is wider than the decade files the
 // run writes can hold (1000 mm and more): no ring is, so the number read is
-// something else, such as a year or a numeric identifier. (Negative values
-// are the missing-value test's.)
+// something else, such as a year or a numeric identifier. The writers' own
+// check decides, asked only near their limit. (Negative values are the
+// missing-value test's.)
 bool TooWideForAWidth(float value) {
-  return value > 0.0f && RwlUnwritable("", 0, std::span<const float>(&value, 1)).has_value();
+  return value >= 999.0f && RwlUnwritable("", 0, std::span<const float>(&value, 1)).has_value();
 }
 
 // The data unit, or nullptr when it is not open for reading (with a line

@@ -439,7 +439,8 @@ std::size_t MovedPosition(const Item& item, std::size_t pos) {
 
 class RecordReader {
  public:
-  RecordReader(RecordSource& source, std::span<const ReadTarget> targets) : source_(source), targets_(targets) {}
+  RecordReader(RecordSource& source, std::span<const ReadTarget> targets, ReadTrace* trace = nullptr)
+      : source_(source), targets_(targets), trace_(trace) {}
 
   ReadStatus Run(const std::vector<Item>& items) {
     if (!Fetch()) return ReadStatus::kEnd;
@@ -452,6 +453,7 @@ class RecordReader {
 
   bool Data(const Item& item) {
     const ReadTarget& target = targets_[next_++];
+    if (item.width != 0) Trace(trace_ ? &trace_->fields : nullptr, pos_ + Width(item, target));
     if (item.kind == Kind::kText) {
       auto* text = std::get_if<std::string*>(&target);
       if (text == nullptr) return Fail(ReadStatus::kError);
@@ -491,9 +493,12 @@ class RecordReader {
       case Kind::kSkip:
       case Kind::kTabRight:
       case Kind::kTab:
-      case Kind::kTabLeft:
-        pos_ = MovedPosition(item, pos_);
+      case Kind::kTabLeft: {
+        const std::size_t moved = MovedPosition(item, pos_);
+        if (moved > pos_) Trace(trace_ ? &trace_->skipped : nullptr, moved);
+        pos_ = moved;
         return true;
+      }
       case Kind::kSlash:
         for (int r = 0; r < item.repeat; ++r) {
           if (!NewRecord()) return false;
@@ -513,7 +518,19 @@ class RecordReader {
     if (!next) return false;
     record_ = std::move(*next);
     pos_ = 0;
+    if (trace_ != nullptr) trace_->records.push_back(record_);
     return true;
+  }
+  // The columns an edit of `item` into `target` takes: A without a width
+  // takes the target's length.
+  static std::size_t Width(const Item& item, const ReadTarget& target) {
+    if (item.width >= 0) return static_cast<std::size_t>(item.width);
+    const auto* text = std::get_if<std::string*>(&target);
+    return text != nullptr ? (*text)->size() : 0;
+  }
+  // Notes the columns from the position up to `end` of the current record.
+  void Trace(std::vector<ReadTrace::Columns>* into, std::size_t end) {
+    if (into != nullptr) into->push_back({trace_->records.size() - 1, pos_, end});
   }
   bool Fail(ReadStatus s) {
     status_ = s;
@@ -534,6 +551,7 @@ class RecordReader {
   std::string record_;
   std::size_t pos_ = 0;
   ReadStatus status_ = ReadStatus::kError;
+  ReadTrace* trace_;
 };
 
 class TextSource : public RecordSource {
@@ -852,6 +870,68 @@ std::optional<Format> Format::Parse(std::string_view text) {
 ReadStatus Read(const Format& format, RecordSource& source, std::span<const ReadTarget> targets) {
   RecordReader reader(source, targets);
   return reader.Run(format.items());
+}
+
+ReadStatus Read(const Format& format, RecordSource& source, std::span<const ReadTarget> targets, ReadTrace& trace) {
+  trace = ReadTrace{};
+  RecordReader reader(source, targets, &trace);
+  return reader.Run(format.items());
+}
+
+namespace {
+
+bool EditsRealsOnly(const std::vector<Item>& items) {
+  for (const Item& item : items) {
+    if (item.kind == Kind::kInt || item.kind == Kind::kText) return false;
+    if (item.kind == Kind::kGroup && !EditsRealsOnly(item.items)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool EditsRealsOnly(const Format& format) { return HasData(format.items()) && EditsRealsOnly(format.items()); }
+
+bool BlanksInside(std::string_view field) {
+  const std::size_t first = field.find_first_not_of(' ');
+  if (first == std::string_view::npos) return false;
+  return field.substr(first, field.find_last_not_of(' ') - first).find(' ') != std::string_view::npos;
+}
+
+std::optional<FieldFault> FirstFault(const ReadTrace& trace, bool (*counts)(std::string_view run)) {
+  // Fields and moved-over stretches come in the order of their records.
+  std::size_t f = 0;
+  std::size_t s = 0;
+  std::vector<bool> accounted;  // columns of the record read or moved over
+  for (std::size_t r = 0; r < trace.records.size(); ++r) {
+    const std::string_view record = trace.records[r];
+    accounted.assign(record.size(), false);
+    auto mark = [&](const ReadTrace::Columns& span) {
+      for (std::size_t c = span.begin; c < std::min(span.end, record.size()); ++c) accounted[c] = true;
+    };
+    for (; s < trace.skipped.size() && trace.skipped[s].record == r; ++s) mark(trace.skipped[s]);
+    for (; f < trace.fields.size() && trace.fields[f].record == r; ++f) {
+      const ReadTrace::Columns& field = trace.fields[f];
+      mark(field);
+      const std::string_view text =
+          field.begin < record.size() ? record.substr(field.begin, field.end - field.begin) : std::string_view();
+      if (text.find_first_not_of(' ') == std::string_view::npos) {
+        return FieldFault{FieldFault::Kind::kBlank, r, f, field.begin, field.end};
+      }
+      if (BlanksInside(text)) return FieldFault{FieldFault::Kind::kSplit, r, f, field.begin, field.end};
+    }
+    for (std::size_t begin = record.find_first_not_of(' '); begin != std::string_view::npos;) {
+      const std::size_t end = std::min(record.find(' ', begin), record.size());
+      if (counts(record.substr(begin, end - begin)) &&
+          std::find(accounted.begin() + static_cast<std::ptrdiff_t>(begin),
+                    accounted.begin() + static_cast<std::ptrdiff_t>(end), false) !=
+              accounted.begin() + static_cast<std::ptrdiff_t>(end)) {
+        return FieldFault{FieldFault::Kind::kOutside, r, 0, begin, end};
+      }
+      begin = record.find_first_not_of(' ', end);
+    }
+  }
+  return std::nullopt;
 }
 
 ReadStatus Read(std::string_view format, RecordSource& source, std::span<const ReadTarget> targets) {

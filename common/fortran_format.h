@@ -71,6 +71,50 @@ class RecordSource {
 ReadStatus Read(std::string_view format, RecordSource& source, std::span<const ReadTarget> targets);
 ReadStatus Read(const Format& format, RecordSource& source, std::span<const ReadTarget> targets);
 
+// What a read took from its records, for a reader that accounts for every
+// character of a line: the records in the order read, the columns (0-based,
+// end excluded) of each data field edited, one per target in the order of
+// the targets, and those the format moved over without reading (X, TR, T to
+// the right). A field that fails to convert is the last one noted.
+struct ReadTrace {
+  struct Columns {
+    std::size_t record = 0;  // index into `records`
+    std::size_t begin = 0;
+    std::size_t end = 0;
+  };
+  std::vector<std::string> records;
+  std::vector<Columns> fields;
+  std::vector<Columns> skipped;
+};
+
+// Read, noting in `trace` (emptied first) what it took.
+ReadStatus Read(const Format& format, RecordSource& source, std::span<const ReadTarget> targets, ReadTrace& trace);
+
+// The first place, record by record, where the characters of a traced read
+// disagree with its fields: a field holding nothing (kBlank: it reads as 0),
+// a field holding blanks between its characters (kSplit: "1 2" reads as 12),
+// or a run of non-blank characters that `counts` accepts and that reaches
+// a column neither read nor moved over (kOutside: a number the fields cut,
+// or one they never reach). Columns are 0-based, end excluded: the field's,
+// or the run's.
+struct FieldFault {
+  enum class Kind { kBlank, kSplit, kOutside };
+  Kind kind = Kind::kBlank;
+  std::size_t record = 0;  // index into ReadTrace::records
+  std::size_t field = 0;   // index into ReadTrace::fields (kBlank, kSplit)
+  std::size_t begin = 0;
+  std::size_t end = 0;
+};
+std::optional<FieldFault> FirstFault(const ReadTrace& trace, bool (*counts)(std::string_view run));
+
+// Whether the format reads reals: it has a data edit descriptor, and every
+// one is F, E, D or G (I and A cannot take a real).
+bool EditsRealsOnly(const Format& format);
+
+// Whether a field holds blanks between its characters (formatted input
+// ignores them: "1 2" reads as 12).
+bool BlanksInside(std::string_view field);
+
 // Internal read from one text: reading past it is kEnd.
 ReadStatus ReadText(std::string_view format, std::string_view text, std::span<const ReadTarget> targets);
 ReadStatus ReadText(const Format& format, std::string_view text, std::span<const ReadTarget> targets);

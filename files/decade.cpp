@@ -191,16 +191,19 @@ RwlResult SeriesReader::NoEndMarker() {
 
 RwlResult SeriesReader::HeaderSeries() {
   std::string title(kRecordLength, ' ');
-  datar(dialog_, title, N_, X_, IYR1_, LUN_, MAXYRS_);
+  // Its values end at a line that starts a series or at the end of the file.
+  datar(dialog_, title, N_, X_, IYR1_, LUN_, MAXYRS_, [this](std::string_view record) {
+    return DecadeLineReader::StartsHeaderSeries(record) ||
+           lines_->Read(record.substr(0, std::min(record.size(), kRecordLength)), std::nullopt).has_value();
+  });
   ID_ = common::Fixed(title, 8);
   if (LUNECH_ > 0) {
     Echo("");
     Echo(std::string(9, ' ') + "title of data:  " + std::string(common::TrimRight(title)));
     Echo("");
   }
-  // (at the end of the file before a header N is IEOFST but the counter
-  // still counts: the caller sees a failed read, not the end)
-  return N_ >= 1 ? RwlResult::kDone : RwlResult::kNoSeries;
+  // A series datar did not read was refused with a message.
+  return N_ >= 1 ? RwlResult::kDone : RwlResult::kRefused;
 }
 
 // A title line, or a line that is not data, before the series' first line.

@@ -55,9 +55,10 @@ inline constexpr int IEOFST = -999;  // N and ISER of a read that met the end of
 enum class RwlResult {
   kDone,       // a series was read (N >= 1), or a write was made
   kEndOfFile,  // N and ISER are IEOFST
-  kNoSeries,   // no values: 25 lines in a row that are not data, an empty
-               // series, or a header-and-format series that did not read
-  kRefused,    // read: a series beyond the limits (6001 values, years
+  kNoSeries,   // no values: 25 lines in a row that are not data, or an
+               // empty series
+  kRefused,    // read: a header-and-format series that did not read whole,
+               // a series beyond the limits (6001 values, years
                // -9999..9999), with numbers out of their columns or a line
                // that does not follow the line before, or a ring-width
                // series that goes on after a 999 and is not closed by

@@ -164,6 +164,63 @@ std::optional<std::vector<std::string>> UnusableOffset(const std::vector<int>& I
   return std::nullopt;
 }
 
+// "columns 5-6", or "column 5" (0-based, end excluded)
+std::string ColumnRange(std::size_t begin, std::size_t end) {
+  if (end == begin + 1) return "column " + std::to_string(end);
+  return "columns " + std::to_string(begin + 1) + "-" + std::to_string(end);
+}
+
+// Whether the records after the unit's position hold only blanks: blank
+// lines at the end of the file are no offsets. The unit comes back to where
+// it stood.
+bool OnlyBlankLinesFollow(common::Unit& unit) {
+  const common::Unit::Position start = unit.Tell();
+  std::optional<std::string> record;
+  while ((record = unit.NextRecord()) && common::IsBlank(*record)) {
+  }
+  unit.Seek(start);
+  return !record;
+}
+
+bool HoldsADigit(std::string_view text) { return text.find_first_of("0123456789") != std::string_view::npos; }
+
+// A line of the offset file that cannot be read as one offset: which and
+// why, and the line.
+struct BadLine {
+  std::string why;
+  std::string record;
+};
+
+// What a record read as an offset holds besides its offset (`line` is the
+// number in the file of the last record read): a digit outside the field
+// read (the offset is cut, or never reached), blanks between the field's
+// digits, or no offset at all. Nothing when it holds its offset alone.
+std::optional<BadLine> OffsetFault(const fmt::ReadTrace& trace, std::size_t line) {
+  std::optional<fmt::FieldFault> fault = fmt::FirstFault(trace, HoldsADigit);
+  if (!fault || trace.fields.empty()) return std::nullopt;
+  const std::string& record = trace.records[fault->record];
+  const std::string read = ColumnRange(trace.fields.front().begin, trace.fields.front().end);
+  const std::string name = "Line " + std::to_string(line - (trace.records.size() - 1 - fault->record));
+  if (fault->kind == fmt::FieldFault::Kind::kBlank && HoldsADigit(record)) {  // the digits are all elsewhere
+    fault->kind = fmt::FieldFault::Kind::kOutside;
+    fault->begin = record.find_first_of("0123456789");
+    fault->end = std::min(record.find(' ', fault->begin), record.size());
+  }
+  std::string why;
+  switch (fault->kind) {
+    case fmt::FieldFault::Kind::kBlank:
+      why = name + " holds no offset in " + read + ", which the method reads:";
+      break;
+    case fmt::FieldFault::Kind::kSplit:
+      why = name + " holds blanks between the digits of " + read + ", which the method reads:";
+      break;
+    case fmt::FieldFault::Kind::kOutside:
+      why = name + " holds digits in " + ColumnRange(fault->begin, fault->end) + "; the method reads " + read + ":";
+      break;
+  }
+  return BadLine{why, record};
+}
+
 // Reads the offsets from the file `name` with the method the user chooses,
 // as often as a read error asks for another method. False when an offset
 // cannot be used (IPITH cleared, PITHFL 0): the caller asks for a file again.
@@ -195,8 +252,14 @@ bool ReadOffsetFile(int MAXSER, int LUNP, std::vector<int>& IPITH, int& PITHFL, 
     for (;;) {
       int value = 0;
       const fmt::ReadTarget target[] = {&value};
-      const fmt::ReadStatus status =
-          format ? fmt::Read(*format, unit, target) : fmt::ReadStatus::kError;
+      fmt::ReadTrace trace;
+      fmt::ReadStatus status = format ? fmt::Read(*format, unit, target, trace) : fmt::ReadStatus::kError;
+      const bool blank = std::all_of(trace.records.begin(), trace.records.end(), common::IsBlank);
+      if (status == fmt::ReadStatus::kOk && blank && OnlyBlankLinesFollow(unit)) {
+        status = fmt::ReadStatus::kEnd;  // blank lines at the end of the file are no offsets
+      }
+      std::optional<BadLine> fault;
+      if (status == fmt::ReadStatus::kOk) fault = OffsetFault(trace, unit.Tell().next);
       if (status == fmt::ReadStatus::kEnd) {
         units.Close(LUNP);
         MatchToSeries(IPITH, count, series);
@@ -212,7 +275,7 @@ bool ReadOffsetFile(int MAXSER, int LUNP, std::vector<int>& IPITH, int& PITHFL, 
         for (const std::string& line : *refusal) dialog.Screen(kCol11 + line);
         return false;
       }
-      if (status == fmt::ReadStatus::kOk) {
+      if (status == fmt::ReadStatus::kOk && !fault) {
         ++count;
         if (count >= max_offsets) {
           dialog.Screen("");
@@ -228,6 +291,16 @@ bool ReadOffsetFile(int MAXSER, int LUNP, std::vector<int>& IPITH, int& PITHFL, 
       dialog.Screen("");
       dialog.Screen(kCol11 + "There was an error reading the pith offset ");
       dialog.Screen(kCol11 + "values in file  : " + name);
+      if (!fault && !trace.records.empty()) {
+        fault = BadLine{"Line " + std::to_string(unit.Tell().next) + " does not read under " + method.format + ":",
+                        trace.records.back()};
+      }
+      if (fault) {
+        dialog.Screen(kCol11 + fault->why);
+        dialog.Screen(kCol11 + std::string(common::TrimRight(fault->record)));
+        dialog.Screen(kCol11 + "Read each offset whole: choose method 2 with a descriptor whose field holds it,");
+        dialog.Screen(kCol11 + "such as (2x,i3) for columns 3-5, or mend the file.");
+      }
       dialog.Screen(kCol11 + "Do you want to try again? or quit?");
       dialog.ScreenText(kCol11 + "enter [\\] to quit  : ");
       const common::TypedAnswer retry = dialog.ReadTyped(1, common::Slash::kAnswer);

@@ -36,8 +36,11 @@ struct SeriesAsRead {
 // offsets until the end of the file; PITHFL becomes 1. IPITH(k) (1-based;
 // IPITH holds MAXSER+1 slots, slot 0 unused) is then the offset of series
 // k in memory, 0 when the file has none for it; every other slot is 0. More
-// than MAXSER-1 offsets stop the program; a record that does not convert
-// offers to read the file again with another method. The offsets must be
+// than MAXSER-1 offsets stop the program; a record that does not convert,
+// or whose offset the descriptor's field does not hold whole (a digit
+// outside it, blanks between its digits, no offset), is shown and offers to
+// read the file again with another method (blank lines at the end of the
+// file are no offsets). The offsets must be
 // usable by the regional curve: an offset below 0, or one that puts its
 // series' last ring past age MAXYRS (offset + length > MAXYRS), is refused
 // naming the series and the value, and the file name is asked again. How

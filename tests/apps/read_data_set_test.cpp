@@ -3,15 +3,20 @@
 // a failed read and end of input at each of these prompts.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "common/text.h"
+#include "support/decade_files.h"
 #include "support/e2e.h"
 #include "support/text.h"
 
 namespace {
 
+using e2e::ThenDefaults;
 using test_support::Has;
 
 const std::string kReport = "data_out_vKestrane_2019.txt";
@@ -210,6 +215,143 @@ TEST(ReadDataSet, ALineShiftedByOneColumnIsRefusedAsMisaligned) {
   EXPECT_FALSE(Has(r.screen, "should follow"));
   EXPECT_TRUE(Has(r.screen, kTryAgain + "\n Program Terminating\n"));
   EXPECT_EQ(box.Read("data.rwl"), data);
+}
+
+// Three series of 1901-1960, one row a year, cells after `separator`: the
+// value 0.5 + ((37 year + 11 column) mod 100) / 100, or nothing where `empty`.
+std::string Value(int year, int column) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%.2f", 0.5 + ((year * 37 + column * 11) % 100) / 100.0);
+  return text;
+}
+std::string ColumnFile(const std::string& separator, bool (*empty)(int year, int column)) {
+  std::string text = "YEAR" + separator + "A1" + separator + "B1" + separator + "C1\n";
+  for (int year = 1901; year <= 1960; ++year) {
+    text += std::to_string(year);
+    for (int column = 1; column <= 3; ++column) text += separator + (empty(year, column) ? "" : Value(year, column));
+    text += "\n";
+  }
+  return text;
+}
+
+// Damaged files of every layout are refused where they are read, with the
+// line at fault; the try-again question follows, nothing is read, and the
+// file is as it was.
+TEST(ReadDataSet, DamagedFilesAreRefusedWithTheLineAtFault) {
+  const std::string head = "YEAR A B\n1901 0.1 0.2\n";
+  // A header-and-format series and a decade series, `removed` lines from
+  // `at` replaced by `with`.
+  const std::vector<std::string> hf = {
+      common::Fixed("HF1     header-and-format series one", 79) + "#", "n       15      1801  (10f7.3)",
+      "  0.500  0.510  0.520  0.530  0.540  0.550  0.560  0.570  0.580  0.590", "  0.600  0.610  0.620  0.630  0.640",
+      "D1      1790   400   405   410   415   420   425   430   435   440   445", "D1      1800 -9999"};
+  auto edited = [&](std::size_t from, std::size_t removed, std::vector<std::string> with) {
+    std::vector<std::string> lines = hf;
+    const auto first = lines.begin() + static_cast<std::ptrdiff_t>(from);
+    lines.insert(lines.erase(first, first + static_cast<std::ptrdiff_t>(removed)), with.begin(), with.end());
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    return text;
+  };
+  const std::string stands = "\n Series HF1: this line stands where its header line should:\n ";
+  const std::string fewer = " Series HF1: this line holds fewer values than (10f7.3) reads: none for ";
+  const std::string letter = "  0.600  0.6x0  0.620  0.630  0.640", cut = "  0.600  0.610  0.620";
+  const std::vector<std::string> menu_3 = {"3", "0"}, small = {"4", "0", "3", "-9"};
+  const struct {
+    std::string file;
+    std::vector<std::string> answers;  // after the file name
+    std::string shown;
+  } cases[] = {
+      // multiple columns: a row deleted, a row with an item more, a row
+      // repeated or swapped, a header with a name more, a year or a cell
+      // that does not read, a value no ring can be
+      {head + "1903 0.5 0.6\n", small,
+       "\n rdcols: line 3 holds the row of 1903 where the row of 1902 should follow:\n 1903 0.5 0.6\n"
+       " Mend that row, or add the row of 1902 missing before it, and read the file again.\n"},
+      {head + "1902 0.3 0.4 0.7\n", small,
+       "\n rdcols: line 3 holds 4 items; the file has 3 columns (the year and 2 series):\n 1902 0.3 0.4 0.7\n"},
+      {head + "1902 0.3 0.4\n1902 0.3 0.4\n", small, " line 4 holds the row of 1902 where the row of 1903 should"},
+      {"YEAR A B\n1902 0.3 0.4\n1901 0.1 0.2\n", small, " line 3 holds the row of 1901 where the row of 1903 should"},
+      {"YEAR A B C\n1901 0.1 0.2\n", small, "the header line holds 4 names; 3 columns (the year heading and one name per "
+                                            "series) expected:\n YEAR A B C\n"},
+      {head + "19O2 0.3 0.4\n", small,
+       " Error reading time steps\n A row begins with its year, a whole number; line 3 does not:\n 19O2 0.3 0.4\n"},
+      {head + "1902 0.3 x.4\n", small, "\n Error reading y values check sentinel if ******* enter *\n"
+                                       " Series B (column 3), year 1902, line 3:\n 1902 0.3 x.4\n"},
+      {head + "1902 0.3 1234.5\n", small,
+       "\n Series B (column 3), year 1902, line 3: 1234.5 is too wide for a ring width (at most 999.999 mm):\n"},
+      // single column: a decimal comma, two values on a line, a first year
+      // of two numbers, a numeric identifier, an identifier line missing
+      {"SC01\n1901\n0.55\n1,46\n0.61\n", menu_3,
+       "\n Series SC01 (number 1): line 4 holds a second number after its value:\n 1,46\n"
+       " Give one value a line, written with a decimal point (0.55, not 0,55), and read the file again.\n"},
+      {"SC01\n1901\n0.55\n1.42 0.77\n", menu_3, " line 4 holds a second number after its value:\n 1.42 0.77\n"},
+      {"SC01\n1,901\n0.55\n", menu_3,
+       " Rd1col: Error reading series IYR value\n        Series: SC01     Number:     1\n"
+       " The first year should stand alone, a whole number, on line 2:\n 1,901\n"},
+      {"SC01\n1901\n0.55\n642211\n1901\n0.7\n", menu_3,
+       "\n Series SC01 (number 1): line 4 holds 642211, too wide for a ring width (at most 999.999 mm):\n 642211\n"},
+      {"SC01\n1901\n0.55\nSC02\n1899\n0.6\n1901\n0.8\n", menu_3, " Series SC02 (number 2): line 7 holds 1901, too wide"},
+      // a header-and-format series: its header missing or damaged, its
+      // count, descriptor and value lines at odds, what follows its values
+      {edited(1, 1, {}), {"1"}, stands + hf[2]},
+      {edited(1, 3, {}), {"1"}, stands + hf[4]},
+      {edited(1, 1, {"n       15      18O1  (10f7.3)"}), {"1"}, stands + "n       15      18O1  (10f7.3)"},
+      {edited(1, 1, {"n       15      1801   (10f7.3)"}), {"1"}, stands + "n       15      1801   (10f7.3)"},
+      {edited(1, 1, {"n  15    1801    (10f7.3)"}), {"1"}, stands + "n  15    1801    (10f7.3)"},
+      {edited(1, 1, {"n       16      1801  (10f7.3)"}), {"1"}, fewer + "1816:\n " + hf[3]},
+      {edited(1, 1, {"n       14      1801  (10f7.3)"}), {"1"},
+       " Series HF1: this line goes on past the values read from it (from column 31):\n " + hf[3]},
+      {edited(3, 0, {hf[3]}), {"1"},
+       " Series HF1: this line follows the 15 values its header counts (1801 to 1815):\n " + hf[3]},
+      {edited(2, 1, {}), {"1"},
+       ">> sbr datar:  error reading data\n Series HF1: the value of 1811 does not read under (10f7.3), in this "
+       "line:\n " + hf[4] + "\n Its header counts 15 values from 1801 under (10f7.3): mend that line or the header"},
+      {edited(1, 1, {"n       15      1801  (10f6.3)"}), {"1"},
+       " Series HF1: the value of 1802 has blanks between its characters under (10f6.3), in this line:\n " + hf[2]},
+      {edited(1, 1, {"n       15      1801  (11f7.3)"}), {"1"}, " fewer values than (11f7.3) reads: none for 1811:"},
+      {edited(1, 1, {"n       15      1801  (10i7)"}), {"1"},
+       ">> sbr datar:  error reading data\n Series HF1: its descriptor (10i7) reads no reals: values need F, E or D "
+       "editing, such as (10f7.3).\n n       15      1801  (10i7)\n Mend the descriptor in columns 23-30"},
+      {edited(3, 1, {letter}), {"1"}, " the value of 1812 does not read under (10f7.3), in this line:\n " + letter},
+      {edited(3, 1, {cut}), {"1"}, fewer + "1814:\n " + cut + "\n"},
+      {edited(3, 0, {""}), {"1"}, fewer + "1811:\n \n"},
+      {edited(3, 3, {}), {"1"},
+       ">> sbr datar:  unexpected end reading data\n Series HF1: the file ends after 10 of its 15 values (from 1801)."},
+  };
+  for (const auto& c : cases) {
+    e2e::Sandbox box;
+    box.Put("data.txt", c.file);
+    std::vector<std::string> answers = {"data.txt"};
+    answers.insert(answers.end(), c.answers.begin(), c.answers.end());
+    const e2e::Result r = box.Run(e2e::Kestrane(), ThenDefaults(answers));
+    EXPECT_EQ(r.status, 1) << c.shown;
+    EXPECT_TRUE(Has(r.screen, c.shown)) << r.screen;
+    EXPECT_TRUE(r.screen.ends_with(kTryAgain + "\n Program Terminating\n")) << r.screen;
+    EXPECT_FALSE(Has(r.screen, "Total series read in"));
+    EXPECT_EQ(box.Read("data.txt"), c.file);
+  }
+}
+
+// A spreadsheet file whose empty cells stand between commas: B1 starts in
+// 1905 and C1 ends in 1958, each value at its own year in the run's raw data.
+TEST(ReadDataSet, EmptyCellsBetweenCommasAreMissingValues) {
+  auto empty = [](int year, int column) { return (column == 2 && year < 1905) || (column == 3 && year > 1958); };
+  e2e::Sandbox box;
+  box.Put("data.txt", ColumnFile(",", empty));
+  const e2e::Result r = box.Run(e2e::Kestrane(), e2e::ThenDefaults({"data.txt", "4", "0", "4", "NA", "R"}));
+  EXPECT_EQ(r.status, 0) << r.screen;
+  ExpectSummary(box, r, "      3  1901  1960    60");
+  const std::vector<test_support::WrittenSeries> raw = test_support::ParseDecade(box.Read("data_STD_RAW_Data.txt"), 1);
+  ASSERT_EQ(raw.size(), 3u);
+  for (int column = 1; column <= 3; ++column) {
+    std::vector<int> expected;
+    for (int year = 1901; year <= 1960; ++year) {
+      if (!empty(year, column)) expected.push_back(static_cast<int>(std::lround(std::stod(Value(year, column)) * 1000)));
+    }
+    EXPECT_EQ(raw[static_cast<std::size_t>(column - 1)].first, column == 2 ? 1905 : 1901);
+    EXPECT_EQ(raw[static_cast<std::size_t>(column - 1)].values, expected) << column;
+  }
 }
 
 TEST(ReadDataSet, QAtTheMenuEndsTheProgramCleanly) {

@@ -136,6 +136,31 @@ TEST(PithOffsets, UsableOffsetsRunToTheEnd) {
   }
 }
 
+// Offsets written six wide, read with the four columns of method 1, are
+// refused with the first line shown; read again with (i6) they give the run
+// of the archive's own file, chronology for chronology.
+TEST(PithOffsets, OffsetsWiderThanTheFieldAreRefusedThenReadWithADescriptorThatFits) {
+  std::string chronologies[2];
+  for (int wide = 0; wide < 2; ++wide) {
+    e2e::Sandbox box;
+    box.CopyData("gp.rwl", "gp.rwl");
+    box.Put("pith.txt", wide ? Offsets("79", "%6s\n") : e2e::ReadData("gp_pith_offsets.txt"));
+    const std::vector<std::string> method =
+        wide ? std::vector<std::string>{"1", "0", "r", "2", "0", "(i6)"} : std::vector<std::string>{"1", "0"};
+    const e2e::Result r = box.Run(e2e::Kestrane(), ThenDefaults(Join({kToPithFile, {"pith.txt"}, method})), 120);
+    ASSERT_EQ(r.status, 0) << Tail(r.screen);
+    EXPECT_EQ(Has(r.screen, "\n          There was an error reading the pith offset \n"
+                            "          values in file  : pith.txt\n"
+                            "          Line 1 holds digits in columns 5-6; the method reads columns 1-4:\n"
+                            "              79\n"),
+              wide == 1);
+    EXPECT_TRUE(Has(r.screen, "\n 58 pith offsets read for 58 series\n"));
+    chronologies[wide] = box.Read("gp_crns_col.txt");
+  }
+  EXPECT_FALSE(chronologies[0].empty());
+  EXPECT_EQ(chronologies[1], chronologies[0]);
+}
+
 TEST(PithOffsets, TheBatchProgramRefusesThemToo) {
   e2e::Sandbox box;
   box.CopyData("gp.rwl", "gp.rwl");

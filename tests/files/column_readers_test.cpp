@@ -11,7 +11,7 @@ namespace {
 using input_test::InputRun;
 
 TEST(Rd1col, TwoSeriesWithABlankLineAmongTheValues) {
-  InputRun run("abscdef\n1771\n0.1\n0.2\n\n0.3\nbbscdefghij\n 1772\n1.5\n2.25\n", {});
+  InputRun run("abscdef\n1771\n0.1\n0.2\n\n0.3 mm\nbbscdefghij\n 1772\n1.5\n2.25\n", {});
   int NS = -1, OKFLAG = -1;
   auto& s = run.store();
   files::Rd1col(run.dialog(), common::kDataUnit, s.SERMAT, s.SERID, s.IYTAB, NS, OKFLAG);
@@ -46,6 +46,9 @@ TEST(Rd1col, YearThatIsNotAnIntegerFailsAfterTheCompleteSeries) {
   EXPECT_EQ(run.Transcript(),
             " Rd1col: Error reading series IYR value\n"
             "        Series: B2       Number:     2\n"
+            " The first year should stand alone, a whole number, on line 6:\n"
+            " 19x0\n"
+            " Give each series its identifier line, then its first-year line, and read the file again.\n"
             " Hit return to continue \n");
 }
 

@@ -13,6 +13,9 @@
 namespace files {
 namespace {
 
+// A series of the files of these tests starts at a "#" title line.
+bool StartsSeries(std::string_view record) { return record.size() >= 80 && record[79] == '#'; }
+
 class HeaderFormatTest : public ::testing::Test {
  protected:
   HeaderFormatTest() : console_({}), dialog_(console_, units_) {}
@@ -27,7 +30,7 @@ class HeaderFormatTest : public ::testing::Test {
     line_ = std::string(100, ' ');
     n_ = 12345;
     iyr1_ = 12345;
-    datar(dialog_, line_, n_, x_, iyr1_, 10, 6001);
+    datar(dialog_, line_, n_, x_, iyr1_, 10, 6001, StartsSeries);
   }
 
   // The header line: "n", count in columns 3-10, year 13-20, descriptor 23-30.
@@ -71,40 +74,47 @@ TEST_F(HeaderFormatTest, ReadsTheCountTheYearAndTheValues) {
 }
 
 TEST_F(HeaderFormatTest, LinesBeforeTheHeaderReplaceTheTitle) {
-  Run(common::Fixed("FIRST title", 79) + "#\nSECOND title line\nn  a line that is not a header\n" +
-      Header("3", "-5", "(3f5.1)") + "   11   22   33\n");
+  Run(common::Fixed("FIRST title", 79) + "#\nSECOND title line\n" + Header("3", "-5", "(3f5.1)") + "   11   22   33\n");
   EXPECT_EQ(n_, 3);
   EXPECT_EQ(iyr1_, -5);
-  EXPECT_EQ(common::TrimRight(line_), "SECOND title line");  // "n  " lines are not titles
+  EXPECT_EQ(common::TrimRight(line_), "SECOND title line");  // the header line is no title
   EXPECT_EQ(x_[2], 3.3f);
 }
 
 TEST_F(HeaderFormatTest, DescriptorLongerThanEightCharactersIsNoHeader) {
   Run("T\n" + Header("3", "1900", "(10f10.3)") + "      1000      2000      3000\n");
-  EXPECT_EQ(n_, -999);  // the cut text lacks its ")", so no header is ever found
+  EXPECT_EQ(n_, 0);  // the cut text lacks its ")": the line is refused
+  EXPECT_TRUE(console_.transcript().starts_with("\n Series T: this line stands where its header line should:\n"));
 }
 
 TEST_F(HeaderFormatTest, EndOfFileBeforeAHeader) {
   Run("only a title\n");
+  EXPECT_EQ(n_, 0);
+  EXPECT_TRUE(console_.transcript().starts_with("\n Series only a t: the file ends where its header line should"));
+  units_.CloseAll();
+  Run("");
   EXPECT_EQ(n_, -999);
 }
 
 TEST_F(HeaderFormatTest, ConversionErrorGivesNoValues) {
   Run("T\n" + Header("3", "1900", "(3f5.1)") + "   11  2x2   33\n");
   EXPECT_EQ(n_, 0);
-  EXPECT_EQ(console_.transcript(), ">> sbr datar:  error reading data\n");
+  EXPECT_TRUE(console_.transcript().starts_with(">> sbr datar:  error reading data\n"
+                                                " Series T: the value of 1901 does not read under (3f5.1), in this line:"));
 }
 
 TEST_F(HeaderFormatTest, MalformedDescriptorIsAReadErrorNotACrash) {
   Run("T\n" + Header("3", "1900", "(3q5.1)") + "   11   22   33\n");
   EXPECT_EQ(n_, 0);
-  EXPECT_EQ(console_.transcript(), ">> sbr datar:  error reading data\n");
+  EXPECT_TRUE(console_.transcript().starts_with(">> sbr datar:  error reading data\n"
+                                                " Series T: its descriptor (3q5.1) is not an edit descriptor.\n"));
 }
 
 TEST_F(HeaderFormatTest, EarlyEndOfFileGivesNoValues) {
   Run("T\n" + Header("25", "1900", "(10f7.3)") + Values(20, 10));
   EXPECT_EQ(n_, 0);
-  EXPECT_EQ(console_.transcript(), ">> sbr datar:  unexpected end reading data\n");
+  EXPECT_TRUE(console_.transcript().starts_with(">> sbr datar:  unexpected end reading data\n"
+                                                " Series T: the file ends after 20 of its 25 values (from 1900).\n"));
 }
 
 TEST_F(HeaderFormatTest, CountsAndYearsBeyondTheLimitsAreRefused) {

@@ -157,11 +157,48 @@ TEST_F(PithTest, ReadErrorOffersRetryWithAnotherMethod) {
   Run({"T", name, "1", "0", "r", "2", "0", "(4x,i4)"});
   EXPECT_TRUE(Shows("\n          There was an error reading the pith offset \n"
                     "          values in file  : " + name + "\n"
+                    "          Line 1 does not read under (i4):\n"
+                    "          KR01  45\n"
+                    "          Read each offset whole: choose method 2 with a descriptor whose field holds it,\n"
+                    "          such as (2x,i3) for columns 3-5, or mend the file.\n"
                     "          Do you want to try again? or quit?\n"
                     "          enter [\\] to quit  : r\n"));
   EXPECT_EQ(IPITH_[1], 45);
   EXPECT_EQ(IPITH_[2], 7);
   EXPECT_EQ(CountNonZero(IPITH_), 2);
+}
+
+// A record whose offset the method's field does not hold whole (digits cut
+// off or never reached, blanks between digits, no offset) is refused with
+// the line shown. Blank lines at the end of the file are no offsets.
+TEST_F(PithTest, AnOffsetTheFieldDoesNotHoldWholeIsRefusedWithTheLine) {
+  struct Case {
+    std::string content;
+    std::vector<std::string> method;
+    std::string shown;  // "" when the file reads
+  };
+  for (const Case& c : std::vector<Case>{
+           {"    79\n   148\n", {"1", "0"}, "Line 1 holds digits in columns 5-6; the method reads columns 1-4:\n"
+                                           "              79\n"},
+           {"site\n  12 3\n", {"1", "1"}, "Line 2 holds digits in column 6; the method reads columns 1-4:\n"},
+           {"KR1234\n", {"2", "0", "(2x,i3)"}, "Line 1 holds digits in columns 1-6; the method reads columns 3-5:\n"},
+           {" 1 2\n", {"1", "0"}, "Line 1 holds blanks between the digits of columns 1-4, which the method reads:\n"},
+           {"  12\n\n  13\n", {"1", "0"}, "Line 2 holds no offset in columns 1-4, which the method reads:\n"},
+           {"  12\n  13\n\n   \n", {"1", "0"}, ""},
+       }) {
+    const std::string name = Put("pith.txt", c.content);
+    std::vector<std::string> answers = {"T", name};
+    answers.insert(answers.end(), c.method.begin(), c.method.end());
+    if (c.shown.empty()) {
+      Run(answers);
+      EXPECT_EQ(CountNonZero(IPITH_), 2) << c.content;
+      EXPECT_EQ(IPITH_[2], 13);
+      continue;
+    }
+    answers.push_back("\\");
+    EXPECT_EQ(RunToStop(answers), 1);
+    EXPECT_TRUE(Shows("          values in file  : pith.txt\n          " + c.shown)) << Transcript();
+  }
 }
 
 TEST_F(PithTest, ReadErrorBackslashStops) {

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 namespace common {
 
@@ -189,10 +190,33 @@ std::string Units::WhyInUse(const std::string& name, Claim claim) const {
       if (w.id == *id) return reason(w.name, "a file this run wrote");
     }
   }
-  for (const std::string& output : reserved_) {
+  for (const std::string& output : reserved_.names) {
     if (SameFile(name, output)) return reason(output, "an output file this run writes");
   }
+  if (!reserved_.families.empty()) {
+    const std::optional<std::filesystem::path> path = ResolvedPath(name);
+    if (path && path->parent_path() == ResolvedPath(".")) {
+      const std::string file = path->filename().string();
+      for (const OutputNames::Family& family : reserved_.families) {
+        if (family.Takes(file)) return reason(file, ("a name " + family.what + " of this run may take").c_str());
+      }
+    }
+  }
   return {};
+}
+
+bool OutputNames::Family::Takes(std::string_view file_name) const {
+  if (file_name.size() <= prefix.size() + suffix.size() || !file_name.starts_with(prefix) ||
+      !file_name.ends_with(suffix)) {
+    return false;
+  }
+  const std::string_view number = file_name.substr(prefix.size(), file_name.size() - prefix.size() - suffix.size());
+  return number.find_first_not_of(" -0123456789") == std::string_view::npos;
+}
+
+void OutputNames::Append(OutputNames more) {
+  std::ranges::move(more.names, std::back_inserter(names));
+  std::ranges::move(more.families, std::back_inserter(families));
 }
 
 void Units::NoteLeftOut(int unit, std::string why) {

@@ -20,6 +20,7 @@
 #include "common/text.h"
 #include "common/units.h"
 #include "files/character_helpers.h"
+#include "files/output_names.h"
 
 namespace batch {
 
@@ -81,7 +82,7 @@ std::string ListConflict(const std::vector<std::string>& names, common::ProgramV
   std::map<std::string, const std::string*> stems;
   for (const std::string& name : names) {
     if (std::string too_long = common::NameTooLong(name); !too_long.empty()) return " Data file " + name + ":\n" + too_long;
-    if (std::string too_long = drivers::OutputNamesTooLong(name, variant); !too_long.empty()) return too_long;
+    if (std::string too_long = files::OutputNamesTooLong(name, variant); !too_long.empty()) return too_long;
     if (const char* cumulative = CumulativeFileOf(name)) {
       return " Data file " + name + " is the cumulative file " + cumulative + ", which the run writes anew.";
     }
@@ -100,7 +101,8 @@ std::string ListConflict(const std::vector<std::string>& names, common::ProgramV
   std::map<std::filesystem::path, Output> by_path;
   std::map<common::FileId, Output> by_id;
   for (const auto& [stem, data_set] : stems) {
-    for (std::string& output : drivers::DataSetOutputNames(*data_set, variant)) {
+    common::OutputNames written = files::DataSetOutputs(*data_set, variant);
+    for (std::string& output : written.names) {
       if (const std::optional<common::FileId> id = common::IdentityOf(output)) by_id.try_emplace(*id, Output{output, data_set});
       if (const std::optional<std::filesystem::path> path = common::ResolvedPath(output)) {
         by_path.try_emplace(*path, Output{std::move(output), data_set});
@@ -176,10 +178,10 @@ void CheckListedDataFiles(Dialog& d) {
     d.Screen(conflict);
     d.AbnormalEnd();
   }
-  std::vector<std::string> outputs;
+  common::OutputNames outputs;
   for (const std::string& name : names) {
     d.units().Protect(name);
-    std::ranges::move(drivers::DataSetOutputNames(name, d.variant()), std::back_inserter(outputs));
+    outputs.Append(files::DataSetOutputs(name, d.variant()));
   }
   d.units().ReserveOutputs(std::move(outputs));
 }

@@ -15,6 +15,7 @@
 #include "common/text.h"
 #include "common/units.h"
 #include "files/character_helpers.h"
+#include "files/output_names.h"
 
 namespace interactive {
 
@@ -50,7 +51,7 @@ void AskDataFile(drivers::ProgramRun& run) {
       continue;
     }
     std::string too_long = common::NameTooLong(DATFIL);
-    if (too_long.empty()) too_long = drivers::OutputNamesTooLong(DATFIL, run.variant());
+    if (too_long.empty()) too_long = files::OutputNamesTooLong(DATFIL, run.variant());
     if (!too_long.empty()) {
       d.Screen("");
       d.Screen(too_long);
@@ -67,7 +68,7 @@ void AskDataFile(drivers::ProgramRun& run) {
     // No output of the run may be written over the data it reads, and no
     // page or offset file may be named as one of the run's outputs.
     d.units().Protect(DATFIL);
-    d.units().ReserveOutputs(drivers::DataSetOutputNames(DATFIL, run.variant()));
+    d.units().ReserveOutputs(files::DataSetOutputs(DATFIL, run.variant()));
     return;
   }
 }

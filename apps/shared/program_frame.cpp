@@ -10,7 +10,7 @@
 #include "common/text.h"
 #include "common/units.h"
 #include "engine/sigfre.h"
-#include "files/character_helpers.h"
+#include "files/output_names.h"
 #include "plot/plotter.h"
 #include "plot/setplib.h"
 
@@ -84,12 +84,8 @@ void ShowBanner(Dialog& d) {
   d.Screen(" " + rule);
 }
 
-std::string ReportFileName(std::string_view DATFIL, ProgramVariant variant) {
-  return files::OutputStem(DATFIL) + "_out_v" + std::string(common::TrimRight(Version(variant))) + ".txt";
-}
-
 void OpenReport(ProgramRun& run) {
-  run.store.OUTNAM = ReportFileName(run.store.DATFIL, run.variant());
+  run.store.OUTNAM = files::ReportFileName(run.store.DATFIL, run.variant());
   run.dialog.OpenOrStop(common::kReportUnit, run.store.OUTNAM);
   run.dialog.Report("");
   run.dialog.Report("THE OFFICIAL SIGNAL FREE PROGRAM OUTPUT FILE");

@@ -33,11 +33,6 @@ void StartUp(ProgramRun& run);
 // version, then the gap-filling warning box (screen only).
 void ShowBanner(common::Dialog& dialog);
 
-// The report file of the data set named `DATFIL`: the output stem of the
-// name (files::OutputStem, as every output of the data set), "_out_v", the
-// program's version text without its padding, and ".txt".
-std::string ReportFileName(std::string_view DATFIL, common::ProgramVariant variant);
-
 // Opens the report file of the data set named in DATFIL on unit 9 (written
 // anew), writes its header lines (the interactive program adds the data
 // file's name: in its field of 50 characters, or whole when longer) and

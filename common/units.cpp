@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -293,11 +294,34 @@ bool ReadableFileExists(const std::string& name) {
 }
 
 std::optional<std::filesystem::path> ResolvedPath(const std::string& name) {
+  namespace fs = std::filesystem;
+  constexpr int kMostLinks = 40;  // as the system follows them
   std::error_code error;
-  std::filesystem::path path = std::filesystem::absolute(name, error);
-  if (!error) path = std::filesystem::weakly_canonical(path, error);
+  const fs::path whole = fs::absolute(name, error);
   if (error || name.empty()) return std::nullopt;
-  return path;
+  // The parts still to walk; a link's target takes the link's place.
+  std::deque<fs::path> parts(whole.begin(), whole.end());
+  fs::path done;
+  int links = 0;
+  while (!parts.empty()) {
+    const fs::path part = std::move(parts.front());
+    parts.pop_front();
+    if (part.has_root_directory()) {
+      done = part;
+    } else if (part == "..") {
+      done = done.parent_path();
+    } else if (!part.empty() && part != ".") {
+      fs::path next = done / part;
+      if (!fs::is_symlink(next, error)) {
+        done = std::move(next);
+        continue;
+      }
+      const fs::path target = fs::read_symlink(next, error);
+      if (error || ++links > kMostLinks) return std::nullopt;
+      parts.insert(parts.begin(), target.begin(), target.end());
+    }
+  }
+  return done;
 }
 
 bool SameFile(const std::string& a, const std::string& b) {

@@ -162,7 +162,7 @@ class Units {
   // run writes, or a pith offset file it reads.
   enum class Claim { kWrite, kRead };
   // Why `name` may not be used so: the file it reaches, by whatever path or
-  // link, is one the run
+  // link (one whose target does not exist yet included), is one the run
   // writes (the file of a unit open for writing, one a unit has written
   // this run, such as an earlier data set's report in the batch program, or
   // an output file the run writes later, ReserveOutputs, by its name or a
@@ -239,8 +239,10 @@ bool IsStandardStream(const std::string& name);
 // True when `name` names an existing, readable regular file.
 bool ReadableFileExists(const std::string& name);
 
-// `name` made absolute, its links resolved and its dots removed, as far as
-// it exists; nothing for an empty name or one that cannot be resolved.
+// `name` made absolute, every link on the way followed (also one whose
+// target does not exist yet) and its dots removed: the path of the file a
+// write under `name` would reach. Nothing for an empty name or one whose
+// links cannot be followed (a loop).
 std::optional<std::filesystem::path> ResolvedPath(const std::string& name);
 
 // True when the two names reach one file: the same device and inode when

@@ -7,6 +7,7 @@
 
 #include "common/fortran_format.h"
 #include "common/limits.h"
+#include "common/temporary_files.h"
 #include "common/text.h"
 #include "common/units.h"
 #include "engine/sigfre.h"
@@ -32,6 +33,9 @@ std::string BoxLine(std::string_view text) {
 }  // namespace
 
 int RunProgram(ProgramVariant variant, ProgramBody body) {
+  // An interrupted run leaves none of its temporary files (a page's draft)
+  // behind; the console takes a closed pipe as a failed write.
+  common::RemoveTemporaryFilesOnSignals();
   common::TerminalConsole console;
   common::Units units;
   common::Dialog dialog(console, units, variant);

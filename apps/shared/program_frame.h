@@ -14,12 +14,13 @@ namespace drivers {
 // A whole program: one of the two drivers over the run the frame made.
 using ProgramBody = void (*)(ProgramRun& run);
 
-// The main program of either driver: the terminal console, the units, the
-// dialogue of `variant` (the one place the run keeps which program it is)
-// and everything else the run lends out, gathered once into the run that
-// `body` is given, run through the guard that ends it by its stop's status,
-// or by status 1 with every unit flushed and closed when memory runs out or
-// anything else unexpected is thrown.
+// The main program of either driver: the removal of the run's temporary
+// files on an interruption (common::RemoveTemporaryFilesOnSignals), the
+// terminal console, the units, the dialogue of `variant` (the one place the
+// run keeps which program it is) and everything else the run lends out,
+// gathered once into the run that `body` is given, run through the guard
+// that ends it by its stop's status, or by status 1 with every unit flushed
+// and closed when memory runs out or anything else unexpected is thrown.
 int RunProgram(common::ProgramVariant variant, ProgramBody body);
 
 // The program's version text padded to 15 characters.

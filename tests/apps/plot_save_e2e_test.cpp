@@ -28,10 +28,12 @@ const fs::path kGolden = fs::path(KESTRANE_TEST_DATA).parent_path() / "golden";
 const std::string kInteractiveReport = "synth12_out_vKestrane_2019.txt";
 const std::string kBatchReport = "synth12_out_vKestraneBatch.txt";
 
-// A refusal line of the save path, followed by the menu again.
+// A refusal line of the save path and what to do instead, followed by the
+// menu again.
 std::string Refused(const std::string& name, const std::string& why) {
-  return "\n" + std::string(15, ' ') + "Cannot write the plot file " + name + ": " + why + "\n\n\n" +
-         std::string(15, ' ') + "|*";
+  const std::string pad(15, ' ');
+  return "\n" + pad + "Cannot write the plot file " + name + ": " + why + "\n" + pad +
+         "Type s to save the page under another name.\n\n\n" + pad + "|*";
 }
 
 // `plot_answers` at the first plot options menu of the interactive program

@@ -286,12 +286,16 @@ bool IsStandardStream(const std::string& name) {
   return false;
 }
 
-bool ReadableFileExists(const std::string& name) {
+std::string WhyUnreadable(const std::string& name) {
   struct stat st {};
-  if (::stat(name.c_str(), &st) != 0) return false;
-  if (!S_ISREG(st.st_mode)) return false;
-  return ::access(name.c_str(), R_OK) == 0;
+  errno = 0;
+  if (::stat(name.c_str(), &st) != 0) return std::strerror(LastErrno());
+  if (!S_ISREG(st.st_mode)) return "it is not a regular file";
+  if (::access(name.c_str(), R_OK) != 0) return std::strerror(LastErrno());
+  return {};
 }
+
+bool ReadableFileExists(const std::string& name) { return WhyUnreadable(name).empty(); }
 
 std::optional<std::filesystem::path> ResolvedPath(const std::string& name) {
   namespace fs = std::filesystem;

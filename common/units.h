@@ -236,6 +236,9 @@ std::string NameTooLong(const std::string& name);
 // redirected to).
 bool IsStandardStream(const std::string& name);
 
+// Why `name` names no existing, readable regular file ("No such file or
+// directory", "it is not a regular file", ...); empty when it names one.
+std::string WhyUnreadable(const std::string& name);
 // True when `name` names an existing, readable regular file.
 bool ReadableFileExists(const std::string& name);
 

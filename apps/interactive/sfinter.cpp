@@ -47,6 +47,7 @@ void AskDataFile(drivers::ProgramRun& run) {
     if (answer.blank || files::HasControlCharacter(DATFIL)) {
       d.Screen("");
       d.Screen(" There was an error reading your entry.");
+      if (!answer.blank) d.Screen(" The name " + common::HoldsControlCharacter(DATFIL));
       WaitOrQuit(d, " Hit return to enter a new file name or / to exit program.");
       continue;
     }

@@ -30,6 +30,10 @@ using test_support::Tail;
 
 const char* const kCumulative[] = {"STD_Crns.txt", "SSF_Crns.txt", "STDSTB_Crns.txt", "SSFSTB_Crns.txt"};
 
+// The last line of a refused list whose data file is a file the run writes.
+const std::string kTakeOut =
+    " Take it out of the list, or list a copy of it under another name, then run the list again.\n";
+
 // Block `k` of the four equal blocks of a data set's "_crns_tuc.txt".
 std::string Block(const std::string& file, int k) {
   std::vector<std::string> lines;
@@ -119,7 +123,7 @@ TEST(CumulativeFiles, ADataFileThatIsOneOfThemEndsTheRunBeforeAnythingIsEmptied)
     EXPECT_EQ(r.status, 1) << c.listed;
     EXPECT_TRUE(r.screen.ends_with(" Signal Free list file opened: sites.lst" + std::string(41, ' ') +
                                    "\n\n Data file " + c.listed + " is the cumulative file " + c.cumulative +
-                                   ", which the run writes anew.\n" + kBatchAbnormal))
+                                   ", which the run writes anew.\n" + kTakeOut + kBatchAbnormal))
         << Tail(r.screen);
     EXPECT_EQ(box.Snapshot(), before) << c.listed;
   }
@@ -137,7 +141,7 @@ TEST(CumulativeFiles, AListedDataFileThatAnotherDataSetWritesEndsTheRunBeforeAny
   const e2e::Result r = box.Run(e2e::KestraneBatch(), ThenDefaults({"sites.lst"}));
   EXPECT_EQ(r.status, 1);
   EXPECT_TRUE(r.screen.ends_with("\n Data file synth12_crns_col.txt is an output file of the data set synth12.rwl, "
-                                 "which the run writes anew.\n" + kBatchAbnormal))
+                                 "which the run writes anew.\n" + kTakeOut + kBatchAbnormal))
       << Tail(r.screen);
   EXPECT_EQ(box.Snapshot(), before);
 
@@ -149,7 +153,7 @@ TEST(CumulativeFiles, AListedDataFileThatAnotherDataSetWritesEndsTheRunBeforeAny
   const e2e::Result n = box.Run(e2e::KestraneBatch(), ThenDefaults({"sites.lst"}));
   EXPECT_EQ(n.status, 1);
   EXPECT_TRUE(n.screen.ends_with("\n Data file synth12_STD_PTR_Data.txt is an output file of the data set synth12.rwl, "
-                                 "which the run writes anew.\n" + kBatchAbnormal))
+                                 "which the run writes anew.\n" + kTakeOut + kBatchAbnormal))
       << Tail(n.screen);
   EXPECT_EQ(box.Snapshot(), later);
 
@@ -163,7 +167,7 @@ TEST(CumulativeFiles, AListedDataFileThatAnotherDataSetWritesEndsTheRunBeforeAny
   const e2e::Result l = box.Run(e2e::KestraneBatch(), ThenDefaults({"sites.lst"}));
   EXPECT_EQ(l.status, 1);
   EXPECT_TRUE(l.screen.ends_with("\n Data file data.rwl is synth12_spectra.txt, an output file of the data set "
-                                 "copy/synth12.rwl, which the run writes anew.\n" + kBatchAbnormal))
+                                 "copy/synth12.rwl, which the run writes anew.\n" + kTakeOut + kBatchAbnormal))
       << Tail(l.screen);
   EXPECT_EQ(box.Snapshot(), linked);
 }

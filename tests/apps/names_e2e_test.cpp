@@ -104,7 +104,8 @@ TEST(TypedNames, ADataFileWhoseOutputsCouldNotBeNamedIsRefusedBeforeAnythingIsWr
   const e2e::Result b = box.Run(e2e::KestraneBatch(), ThenDefaults({"sites.lst"}));
   EXPECT_EQ(b.status, 1);
   EXPECT_TRUE(b.screen.ends_with("\n Data file " + too_long + ":\n The name is longer than the file system allows (255 "
-                                 "characters between two '/', 4095 in all).\n" + kBatchAbnormal))
+                                 "characters between two '/', 4095 in all).\n Give the file a shorter name or "
+                                 "path in the list, then run the list again.\n" + kBatchAbnormal))
       << Tail(b.screen);
   EXPECT_EQ(box.Snapshot(), before);
 }
@@ -205,8 +206,8 @@ TEST(BatchOutputs, TwoDataFilesWhoseOutputsShareAStemEndTheRunBeforeAnythingIsWr
   const e2e::Result r = box.Run(e2e::KestraneBatch(), ThenDefaults({"sites.lst"}));
   EXPECT_EQ(r.status, 1);
   EXPECT_TRUE(r.screen.ends_with("\n Data files a/site.rwl and b/site.rwl would both write their outputs under the "
-                                 "stem site: each would replace the other's files.\n" +
-                                 kBatchAbnormal))
+                                 "stem site: each would replace the other's files.\n Rename one of the files, or "
+                                 "run them from separate folders.\n" + kBatchAbnormal))
       << Tail(r.screen);
   EXPECT_EQ(box.Snapshot(), before);  // nothing written, no cumulative file made
 }

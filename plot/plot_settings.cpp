@@ -402,6 +402,7 @@ std::string PageName(common::Dialog& d, const common::TypedAnswer& typed) {
   const std::optional<std::filesystem::path> target = common::ResolvedPath(name);
   const std::string why = [&]() -> std::string {
     if (!target) return "its links cannot be followed";
+    if (name.ends_with('/')) return "it is not a regular file";  // a folder's name, even one not made yet
     if (common::IsStandardStream(name)) return "it is the program's own input or output";
     std::error_code error;
     const std::filesystem::file_status status = std::filesystem::status(*target, error);

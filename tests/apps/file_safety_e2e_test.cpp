@@ -224,6 +224,8 @@ TEST(PithOffsetFile, OneTheRunWritesIsRefusedAndTheNameAskedAgain) {
         << Tail(r.screen);
     EXPECT_TRUE(Has(r.screen, "\n 58 pith offsets read for 58 series\n"));
     EXPECT_EQ(box.Read("copy.txt"), offsets);
+    // Emptied as the cumulative file before its name was typed (README).
+    EXPECT_EQ(box.Read("gp_pith_offsets.txt"), "");
   }
   {
     // The interactive program's report reaches the offsets by a hard link;

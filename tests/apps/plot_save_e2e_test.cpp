@@ -344,10 +344,12 @@ TEST(PlotPageNames, ANameThatIsNotARegularFileIsRefused) {
   fs::create_directory(s.box.dir() / "folder.ps");
   const e2e::Result r =
       s.box.Run(e2e::Kestrane(),
-                InteractiveRun({"s", "pipe.ps", "s", "/dev/stdout", "s", "/proc/self/fd/0", "s", "folder.ps", "c"}), 60);
+                InteractiveRun({"s", "pipe.ps", "s", "/dev/stdout", "s", "/proc/self/fd/0", "s", "folder.ps", "s",
+                                "new_folder.ps/", "c"}),
+                60);
   ASSERT_EQ(r.status, 0) << Tail(r.screen);
   EXPECT_TRUE(r.screen.ends_with(kFinished));
-  for (const char* name : {"pipe.ps", "folder.ps"}) {
+  for (const char* name : {"pipe.ps", "folder.ps", "new_folder.ps/"}) {
     EXPECT_TRUE(Has(r.screen, Refused(name, "it is not a regular file"))) << name;
   }
   for (const char* name : {"/dev/stdout", "/proc/self/fd/0"}) {

@@ -97,25 +97,6 @@ class Unit : public fmt::RecordSource {
 
  private:
   friend class Units;
-
-// The names of the output files a run writes later, all in the working
-// folder: whole names, and families of names that the run completes with
-// numbers it is given later (the censored data sets: the stem and the
-// rule's marker, the rule's numbers, ".txt").
-struct OutputNames {
-  struct Family {
-    std::string prefix;
-    std::string suffix;
-    std::string what;  // what takes such a name, as a refusal names it
-    // True when `file_name` is the prefix, a number (digits, blanks and
-    // '-'), then the suffix.
-    bool Takes(std::string_view file_name) const;
-  };
-  std::vector<std::string> names;
-  std::vector<Family> families;
-
-  void Append(OutputNames more);
-};
   std::string name_;
   std::vector<std::string> records_;
   std::size_t next_ = 0;

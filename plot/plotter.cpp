@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cerrno>
+#include <csignal>
 #include <cmath>
 #include <cstdio>
 #include <thread>

@@ -213,11 +213,9 @@ INSTANTIATE_TEST_SUITE_P(Shards, AnswerFuzz, testing::Range(0, 8));
 // ---------------------------------------------------------------------------
 // Hostile answers at the plot options menus: pages saved under the names of
 // the run's own files (the data file, the list file, the pith offset file,
-// the open report and cumulative files, also through "./"), of a file that
-// is not a page (notes.txt), through a link to an output not yet written
-// (dangling.ps), under a name a censored data set may take (a later data
-// set's in the batch program), colours and other settings outside their
-// range, then the scenario's answers go on.
+// the open report and cumulative files, also through "./"; notes, a link to
+// a later output, a later set's censored name), colours and other settings
+// outside their range, then the scenario's answers go on.
 
 // Scenarios whose answer scripts mark each plot options menu in a comment,
 // in both programs, one with a pith offset file.
@@ -248,9 +246,7 @@ std::vector<std::size_t> PlotMenuPositions(const std::string& name) {
 // What the plot menu answers are typed with: {data}, {list}, {pith},
 // {report} (the first data set's), {cumulative} stand for the scenario's
 // files, {later} for an output the first data set writes after its plots,
-// {censored} for a censored set's name of the last data file; pipe.ps is a
-// named pipe in the run's folder, notes.txt a file of notes, dangling.ps a
-// link to {later}.
+// {censored} for a censored name of the last data file (PutPlotMenuFiles).
 const std::vector<std::vector<std::string>> kPlotMenuHostile = {
     {"s", "{data}"},          {"s", "./{data}"},     {" s", "  {data}"},      {"S", "{report}"},
     {"s", "./{report}"},      {"s", "{list}"},       {"s", "./{list}"},       {"s", "{pith}"},
@@ -280,13 +276,9 @@ std::string PlotMenuName(const Scenario& s, const std::string& placeholder) {
   if (placeholder == "{list}") return list.empty() ? data : list;
   if (placeholder == "{pith}") return pith.empty() ? data : pith;
   if (placeholder == "{cumulative}") return batch ? "STD_Crns.txt" : data;
-  if (placeholder == "{censored}") {
-    // The last data file in name order: the batch list's second.
-    std::string last;
-    for (const auto& [name, content] : s.inputs) {
-      if (!name.ends_with(".lst") && name.find("pith") == std::string::npos) last = name;
-    }
-    return last.substr(0, last.find('.')) + "_mnsl=100.txt";
+  if (placeholder == "{censored}") {  // of the last data file in name order: the batch list's second
+    const auto last = std::ranges::find_if(s.inputs.rbegin(), s.inputs.rend(), [](auto& f) { return f.first.ends_with(".rwl"); });
+    return last->first.substr(0, last->first.find('.')) + "_mnsl=100.txt";
   }
   const std::string stem = data.substr(0, data.find('.'));
   if (placeholder == "{later}") return stem + "_crns_col.txt";
@@ -320,7 +312,7 @@ std::vector<std::string> InsertPlotMenuAnswers(std::vector<std::string> answers,
   return answers;
 }
 
-// The files every plot menu run finds beside the scenario's inputs.
+// Beside the inputs: a named pipe, a file of notes, a link to {later}.
 const std::string kNotes = "field notes, not a page\n";
 void PutPlotMenuFiles(const e2e::Sandbox& box, const Scenario& s) {
   ASSERT_EQ(mkfifo((box.dir() / "pipe.ps").c_str(), 0600), 0);
@@ -330,9 +322,8 @@ void PutPlotMenuFiles(const e2e::Sandbox& box, const Scenario& s) {
 
 // No page was written over a file the run read, held open or wrote (the
 // inputs, the reports, the cumulative files, the outputs written after the
-// plots, through the link to one of them), over the notes, under a censored
-// set's name, into the pipe or the screen text, and PLplot was never given a
-// value it complains about on the error stream.
+// plots, also by a link), over the notes, into the pipe or the screen text,
+// and PLplot was never given a value it complains about on the error stream.
 void ExpectNoPageOverRunFiles(const e2e::Sandbox& box, const Scenario& s, const e2e::Result& r,
                               const std::string& label) {
   ExpectInputsIntact(box, s.inputs, label);

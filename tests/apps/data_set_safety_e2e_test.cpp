@@ -172,55 +172,43 @@ TEST(CumulativeFiles, AListedDataFileThatAnotherDataSetWritesEndsTheRunBeforeAny
   EXPECT_EQ(box.Snapshot(), linked);
 }
 
-// Every fault of a list is found before anything is emptied or processed,
-// whatever line it stands on: listed files that do not exist or cannot be
-// opened (each named with the reason), a line holding a control character
-// (shown), a list file that is an output of a data set it names. The
-// earlier run's cumulative files are kept.
+// Every fault of a list is found before anything is emptied or processed:
+// listed files that do not exist or cannot be opened (each with the
+// reason), a line holding a control character (shown), a list file that is
+// an output of a data set it names (by a link; by its name: TheDataFile).
 TEST(ListCheck, FindsEveryFaultOfTheListBeforeAnythingIsEmptied) {
-  struct Case {
-    std::string label;
-    std::string list_name;  // as typed at the prompt
-    std::string list;
-    std::vector<std::string> lines;  // the refusal, to the abnormal end
-  };
-  const std::vector<Case> cases = {
-      {"missing", "sites.lst", "synth12.rwl\nmissing.rwl\n\nfolder.rwl\n",
+  const struct {
+    std::string typed, list;  // the list file's name as typed; sites.lst
+    std::vector<std::string> refusal;
+  } cases[] = {
+      {"sites.lst", "synth12.rwl\nmissing.rwl\n\nfolder.rwl\n",
        {" Data file missing.rwl cannot be opened: No such file or directory.",
         " Data file folder.rwl cannot be opened: it is not a regular file.",
         " Put each file in place, or take its line out of the list, then run the list again."}},
-      {"control character", "sites.lst", "synth12.rwl\nnm046\x01.rwl\n",
+      {"sites.lst", "synth12.rwl\nnm046\x01.rwl\n",
        {" Line 2 of the list holds a control character (shown as ^A): nm046^A.rwl",
         " Retype the name on that line without it, then run the list again."}},
-      {"an output of its own", "synth12_crns_col.txt", "synth12.rwl\n",
-       {" List file synth12_crns_col.txt is an output file of the data set synth12.rwl, which the run writes anew.",
-        " Copy the list file under another name and give that name, then run the list again."}},
-      {"linked to an output", "mylist", "synth12.rwl\n",
+      {"mylist", "",
        {" List file mylist is synth12_spectra.txt, an output file of the data set synth12.rwl, which the run "
         "writes anew.",
         " Copy the list file under another name and give that name, then run the list again."}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.label);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed + ": " + c.refusal.front());
     e2e::Sandbox box;
     box.CopyData("synth12.rwl", "synth12.rwl");
     fs::create_directory(box.dir() / "folder.rwl");
     for (const char* name : kCumulative) box.Put(name, "an earlier run's chronologies\n");
-    if (c.list_name == "mylist") {
-      box.Put("synth12_spectra.txt", c.list);
-      fs::create_symlink("synth12_spectra.txt", box.dir() / "mylist");
-    } else {
-      box.Put(c.list_name, c.list);
-    }
+    box.Put("sites.lst", c.list);
+    box.Put("synth12_spectra.txt", "synth12.rwl\n");
+    fs::create_symlink("synth12_spectra.txt", box.dir() / "mylist");
     const auto before = box.Snapshot();
-    const std::vector<std::string> files = box.Files();
-    const e2e::Result r = box.Run(e2e::KestraneBatch(), ThenDefaults({c.list_name}));
+    const e2e::Result r = box.Run(e2e::KestraneBatch(), ThenDefaults({c.typed}));
     EXPECT_EQ(r.status, 1);
     std::string refusal = "\n";
-    for (const std::string& line : c.lines) refusal += "\n" + line;
+    for (const std::string& line : c.refusal) refusal += "\n" + line;
     EXPECT_TRUE(r.screen.ends_with(refusal + "\n" + kBatchAbnormal)) << Tail(r.screen);
-    EXPECT_EQ(box.Snapshot(), before);
-    EXPECT_EQ(box.Files(), files);
+    EXPECT_EQ(box.Snapshot(), before);  // nothing emptied, nothing made
   }
 }
 

@@ -102,8 +102,7 @@ TEST(TheDataFile, IsNeverOpenedForWriting) {
     EXPECT_EQ(box.Read("ca533"), original);
   }
   {
-    // The batch program's list file is a data file too: one that is the
-    // report of a data set it names is refused before anything is written.
+    // The batch program's list file is read too: as a data set's report it is refused.
     e2e::Sandbox box;
     box.CopyData("ca533.rwl", "kr.rwl");
     box.Put("kr_out_vKestraneBatch.txt", "kr.rwl\n");

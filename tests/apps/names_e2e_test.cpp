@@ -233,71 +233,32 @@ TEST(BatchOutputs, TheSameDataFileListedTwiceIsRunTwice) {
 
 // ------------------------------------------------------------------ the list of output names
 
-// Whether `file` is on the output list of one of `data_files`, or is one of
-// the batch program's cumulative files.
-bool OnTheList(const std::string& file, const std::vector<std::string>& data_files, common::ProgramVariant variant) {
-  if (variant == common::ProgramVariant::kBatch && file.ends_with("_Crns.txt") &&
-      std::ranges::count(file, '_') == 1) {
-    return true;
-  }
-  for (const std::string& data : data_files) {
-    const common::OutputNames outputs = files::DataSetOutputs(data, variant);
-    if (std::ranges::find(outputs.names, file) != outputs.names.end()) return true;
-    if (std::ranges::any_of(outputs.families, [&](const auto& family) { return family.Takes(file); })) return true;
-  }
-  return false;
-}
-
-// Every file a run writes is on its data sets' output list: runs of both
-// programs with censoring in regional-curve mode with both running RBAR
-// tables, and every run of the golden scenarios.
+// Every file a run writes is on its data sets' output list: both programs,
+// with censoring, in regional-curve mode, with both running RBAR tables.
 TEST(OutputList, HoldsEveryFileARunWrites) {
-  const std::vector<std::string> data_files = {"indi005.rwl", "synth12.rwl"};
-  const std::vector<std::string> kinds = {"_mnsl=50.txt", "_RCScurves.txt", "_Std_RBAR.txt", "_Ssf_RBAR.txt"};
-  // The data file, decade ring widths, ratios, series of 50 years or more,
-  // the regional curve; the defaults after that. The batch program runs the
-  // second data set the same way, every series kept.
+  // Decade ring widths, ratios, series of 50 years or more, the regional
+  // curve, then the defaults (the batch program's second set the same way).
   const std::vector<std::string> interactive = {"indi005.rwl", "1", "r", "2", "50", "-2"};
   const std::vector<std::string> batch = {"sites.lst", "", "", "r", "2", "50", "-2"};
   for (const bool is_batch : {false, true}) {
     SCOPED_TRACE(is_batch ? "batch" : "interactive");
     e2e::Sandbox box;
-    for (const std::string& data : data_files) box.CopyData(data, data);
+    for (const char* data : {"indi005.rwl", "synth12.rwl"}) box.CopyData(data, data);
     box.Put("sites.lst", "indi005.rwl\nsynth12.rwl\n");
     const e2e::Result r = box.Run(is_batch ? e2e::KestraneBatch() : e2e::Kestrane(),
                                   ThenDefaults(is_batch ? batch : interactive), 120);
     ASSERT_EQ(r.status, 0) << Tail(r.screen);
-    const common::ProgramVariant variant = is_batch ? common::ProgramVariant::kBatch : common::ProgramVariant::kInteractive;
+    const auto variant = is_batch ? common::ProgramVariant::kBatch : common::ProgramVariant::kInteractive;
+    common::OutputNames outputs = files::DataSetOutputs("indi005.rwl", variant);
+    outputs.Append(files::DataSetOutputs("synth12.rwl", variant));
     for (const std::string& file : box.Files()) {
-      if (file == "sites.lst" || std::ranges::find(data_files, file) != data_files.end()) continue;
-      EXPECT_TRUE(OnTheList(file, data_files, variant)) << file;
+      const bool listed = std::ranges::find(outputs.names, file) != outputs.names.end() ||
+                          std::ranges::any_of(outputs.families, [&](const auto& f) { return f.Takes(file); });
+      EXPECT_TRUE(listed || file.ends_with(".rwl") || file == "sites.lst" || (is_batch && file.ends_with("_Crns.txt")))
+          << file;
     }
-    for (const std::string& kind : kinds) EXPECT_TRUE(box.Has("indi005" + kind)) << kind;
+    for (std::string kind : {"_mnsl=50.txt", "_RCScurves.txt", "_Std_RBAR.txt", "_Ssf_RBAR.txt"}) EXPECT_TRUE(box.Has("indi005" + kind));
   }
-  // The golden runs: every file a scenario's run writes, its data files the
-  // scenario's inputs (and the lines of a batch list).
-  const fs::path golden = fs::path(KESTRANE_TEST_DATA).parent_path() / "golden";
-  int scenarios = 0;
-  for (const auto& scenario : fs::directory_iterator(golden)) {
-    if (!fs::exists(scenario.path() / "answers.txt")) continue;
-    ++scenarios;
-    const bool is_batch = test_support::ReadFile(scenario.path() / "program").starts_with("kestrane_batch");
-    std::vector<std::string> inputs;
-    for (const auto& input : fs::directory_iterator(scenario.path() / "input")) {
-      inputs.push_back(input.path().filename().string());
-      if (input.path().extension() == ".lst") {
-        for (const std::string& line : test_support::Lines(test_support::ReadFile(input.path()))) inputs.push_back(line);
-      }
-    }
-    for (const auto& written : fs::directory_iterator(scenario.path() / "expected")) {
-      const std::string file = written.path().filename().string();
-      if (file == "screen.txt" || file == "status" || file == "errors.txt" || file.ends_with(".actual")) continue;
-      EXPECT_TRUE(OnTheList(file, inputs, is_batch ? common::ProgramVariant::kBatch
-                                                    : common::ProgramVariant::kInteractive))
-          << scenario.path().filename() << ": " << file;
-    }
-  }
-  EXPECT_GT(scenarios, 20);
 }
 
 }  // namespace

@@ -25,7 +25,8 @@ int ReadBlock(ProgramRun& run) {
   // A name holding a control character names no file of its own (a NUL
   // would cut it short): it is not opened.
   if (files::HasControlCharacter(name) || !dialog.units().Open(common::kDataUnit, name, common::Units::Mode::kRead)) {
-    std::string why = files::HasControlCharacter(name) ? "its name holds a control character" : common::WhyUnreadable(name);
+    std::string why =
+        files::HasControlCharacter(name) ? "its name holds a control character" : common::WhyUnreadable(name);
     if (why.empty()) why = "it could not be read";
     dialog.Screen("");
     if (run.variant() == common::ProgramVariant::kBatch) {

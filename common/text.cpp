@@ -32,6 +32,26 @@ bool HasControlCharacter(std::string_view text) {
   });
 }
 
+std::string ShowControlCharacters(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u == 0x7f) {
+      out += '^';
+      out += static_cast<char>(u ^ 0x40);
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+std::string HoldsControlCharacter(std::string_view name) {
+  const auto c = std::ranges::find_if(name, [](char ch) { return HasControlCharacter({&ch, 1}); });
+  const std::string shown = c == name.end() ? std::string() : ShowControlCharacters({&*c, 1});
+  return "holds a control character (shown as " + shown + "): " + ShowControlCharacters(name);
+}
+
 std::string Upper(std::string_view s) {
   std::string out(s);
   for (char& c : out) {

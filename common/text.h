@@ -33,6 +33,12 @@ bool IsBlank(std::string_view s);
 // Whether `text` holds a control character (NUL, tab, escape, DEL, ...):
 // a typed file name holding one is an entry that could not be read.
 bool HasControlCharacter(std::string_view text);
+// `text` with each control character shown as a caret and a character, as
+// terminals echo them: ^A for code 1, ^@ for NUL, ^[ for escape, ^? for DEL.
+std::string ShowControlCharacters(std::string_view text);
+// What a refusal says of a name holding a control character: "holds a
+// control character (shown as ^A): " and the name so shown.
+std::string HoldsControlCharacter(std::string_view name);
 
 // ASCII upper case of `s` (the report-file twin of a screen line).
 std::string Upper(std::string_view s);

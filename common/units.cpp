@@ -7,8 +7,10 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 namespace common {
 
@@ -189,10 +191,33 @@ std::string Units::WhyInUse(const std::string& name, Claim claim) const {
       if (w.id == *id) return reason(w.name, "a file this run wrote");
     }
   }
-  for (const std::string& output : reserved_) {
+  for (const std::string& output : reserved_.names) {
     if (SameFile(name, output)) return reason(output, "an output file this run writes");
   }
+  if (!reserved_.families.empty()) {
+    const std::optional<std::filesystem::path> path = ResolvedPath(name);
+    if (path && path->parent_path() == ResolvedPath(".")) {
+      const std::string file = path->filename().string();
+      for (const OutputNames::Family& family : reserved_.families) {
+        if (family.Takes(file)) return reason(file, ("a name " + family.what + " of this run may take").c_str());
+      }
+    }
+  }
   return {};
+}
+
+bool OutputNames::Family::Takes(std::string_view file_name) const {
+  if (file_name.size() <= prefix.size() + suffix.size() || !file_name.starts_with(prefix) ||
+      !file_name.ends_with(suffix)) {
+    return false;
+  }
+  const std::string_view number = file_name.substr(prefix.size(), file_name.size() - prefix.size() - suffix.size());
+  return number.find_first_not_of(" -0123456789") == std::string_view::npos;
+}
+
+void OutputNames::Append(OutputNames more) {
+  std::ranges::move(more.names, std::back_inserter(names));
+  std::ranges::move(more.families, std::back_inserter(families));
 }
 
 void Units::NoteLeftOut(int unit, std::string why) {
@@ -261,19 +286,46 @@ bool IsStandardStream(const std::string& name) {
   return false;
 }
 
-bool ReadableFileExists(const std::string& name) {
+std::string WhyUnreadable(const std::string& name) {
   struct stat st {};
-  if (::stat(name.c_str(), &st) != 0) return false;
-  if (!S_ISREG(st.st_mode)) return false;
-  return ::access(name.c_str(), R_OK) == 0;
+  errno = 0;
+  if (::stat(name.c_str(), &st) != 0) return std::strerror(LastErrno());
+  if (!S_ISREG(st.st_mode)) return "it is not a regular file";
+  if (::access(name.c_str(), R_OK) != 0) return std::strerror(LastErrno());
+  return {};
 }
 
+bool ReadableFileExists(const std::string& name) { return WhyUnreadable(name).empty(); }
+
 std::optional<std::filesystem::path> ResolvedPath(const std::string& name) {
+  namespace fs = std::filesystem;
+  constexpr int kMostLinks = 40;  // as the system follows them
   std::error_code error;
-  std::filesystem::path path = std::filesystem::absolute(name, error);
-  if (!error) path = std::filesystem::weakly_canonical(path, error);
+  const fs::path whole = fs::absolute(name, error);
   if (error || name.empty()) return std::nullopt;
-  return path;
+  // The parts still to walk; a link's target takes the link's place.
+  std::deque<fs::path> parts(whole.begin(), whole.end());
+  fs::path done;
+  int links = 0;
+  while (!parts.empty()) {
+    const fs::path part = std::move(parts.front());
+    parts.pop_front();
+    if (part.has_root_directory()) {
+      done = part;
+    } else if (part == "..") {
+      done = done.parent_path();
+    } else if (!part.empty() && part != ".") {
+      fs::path next = done / part;
+      if (!fs::is_symlink(next, error)) {
+        done = std::move(next);
+        continue;
+      }
+      const fs::path target = fs::read_symlink(next, error);
+      if (error || ++links > kMostLinks) return std::nullopt;
+      parts.insert(parts.begin(), target.begin(), target.end());
+    }
+  }
+  return done;
 }
 
 bool SameFile(const std::string& a, const std::string& b) {

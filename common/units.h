@@ -37,6 +37,25 @@ enum UnitNumber : int {
 
 class Units;
 
+// The names of the output files a run writes later, all in the working
+// folder: whole names, and families of names that the run completes with
+// numbers it is given later (the censored data sets: the stem and the
+// rule's marker, the rule's numbers, ".txt").
+struct OutputNames {
+  struct Family {
+    std::string prefix;
+    std::string suffix;
+    std::string what;  // what takes such a name, as a refusal names it
+    // True when `file_name` is the prefix, a number (digits, blanks and
+    // '-'), then the suffix.
+    bool Takes(std::string_view file_name) const;
+  };
+  std::vector<std::string> names;
+  std::vector<Family> families;
+
+  void Append(OutputNames more);
+};
+
 // A file's identity (device and inode): two names reach the same file when
 // their identities are equal.
 struct FileId {
@@ -124,17 +143,19 @@ class Units {
   // run writes, or a pith offset file it reads.
   enum class Claim { kWrite, kRead };
   // Why `name` may not be used so: the file it reaches, by whatever path or
-  // link, is one the run writes (the file of a unit open for writing, one a
-  // unit has written this run, such as an earlier data set's report in the
-  // batch program, or an output file the run writes later, ReserveOutputs)
-  // or, for a page, one it reads (a protected file or a unit open for
-  // reading). The reason names that file when `name` is another path to it
-  // ("it is site.rwl, a file this run reads"); empty when none.
+  // link (one whose target does not exist yet included), is one the run
+  // writes (the file of a unit open for writing, one a unit has written
+  // this run, such as an earlier data set's report in the batch program, or
+  // an output file the run writes later, ReserveOutputs, by its name or a
+  // name of its families) or, for a page, one it reads (a protected file or
+  // a unit open for reading). The reason names that file when `name` is
+  // another path to it ("it is site.rwl, a file this run reads"); empty
+  // when none.
   std::string WhyInUse(const std::string& name, Claim claim = Claim::kWrite) const;
 
-  // The output files the run writes later, by name (in the working folder):
-  // each replaces the names given before.
-  void ReserveOutputs(std::vector<std::string> names) { reserved_ = std::move(names); }
+  // The output files the run writes later: each call replaces the names
+  // given before.
+  void ReserveOutputs(OutputNames outputs) { reserved_ = std::move(outputs); }
 
   // What the output files lack. A writer that leaves a series or a value
   // out of the file open for writing on `unit`, because the file's layout
@@ -181,7 +202,7 @@ class Units {
   };
   std::vector<KnownFile> protected_;
   std::vector<KnownFile> written_;  // every file opened for writing, once
-  std::vector<std::string> reserved_;  // the output files the run writes later
+  OutputNames reserved_;  // the output files the run writes later
   std::vector<IncompleteFile> incomplete_;
   std::string last_error_;
 };
@@ -196,11 +217,16 @@ std::string NameTooLong(const std::string& name);
 // redirected to).
 bool IsStandardStream(const std::string& name);
 
+// Why `name` names no existing, readable regular file ("No such file or
+// directory", "it is not a regular file", ...); empty when it names one.
+std::string WhyUnreadable(const std::string& name);
 // True when `name` names an existing, readable regular file.
 bool ReadableFileExists(const std::string& name);
 
-// `name` made absolute, its links resolved and its dots removed, as far as
-// it exists; nothing for an empty name or one that cannot be resolved.
+// `name` made absolute, every link on the way followed (also one whose
+// target does not exist yet) and its dots removed: the path of the file a
+// write under `name` would reach. Nothing for an empty name or one whose
+// links cannot be followed (a loop).
 std::optional<std::filesystem::path> ResolvedPath(const std::string& name);
 
 // True when the two names reach one file: the same device and inode when

@@ -8,45 +8,8 @@
 #include "common/text.h"
 #include "detrend/parallel.h"
 #include "detrend/running_rbar.h"
-#include "engine/sigfre.h"
 #include "engine/stats_report.h"
 #include "files/decade.h"
-
-namespace engine::detail {
-
-std::string IntermediateSuffix(std::string_view pass, int unit, int RESID, int PTRFLG) {
-  const std::string source = RESID == 1 && PTRFLG == 1 ? "_PTR_" : "_RAW_";
-  std::string what;
-  if (unit == kSeriesUnit) what = "Data";
-  if (unit == kCurveUnit) what = "Curves";
-  if (unit == kIndexUnit) what = RESID == 0 ? "Ratios" : "Resids";
-  return "_" + std::string(pass) + source + what + ".txt";
-}
-
-}  // namespace engine::detail
-
-namespace engine {
-
-std::vector<std::string> FileSuffixes() {
-  using namespace detail;
-  std::vector<std::string> suffixes;
-  for (const char* pass : {"STD", "SSF"}) {
-    for (int unit : {kSeriesUnit, kCurveUnit, kIndexUnit}) {
-      for (int RESID : {0, 1}) {
-        for (int PTRFLG : {0, 1}) {
-          std::string suffix = IntermediateSuffix(pass, unit, RESID, PTRFLG);
-          if (std::ranges::find(suffixes, suffix) == suffixes.end()) suffixes.push_back(std::move(suffix));
-        }
-      }
-    }
-  }
-  for (const char* suffix : {kStdRbarSuffix, kRawRbarSuffix, kSsfRbarSuffix, kRegionalCurvesSuffix}) {
-    suffixes.emplace_back(suffix);
-  }
-  return suffixes;
-}
-
-}  // namespace engine
 
 namespace engine::detail {
 

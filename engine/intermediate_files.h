@@ -11,6 +11,7 @@
 
 #include "common/units.h"
 #include "engine/engine_call.h"
+#include "files/output_names.h"
 
 namespace engine::detail {
 
@@ -22,10 +23,14 @@ using common::kPithUnit;
 using common::kRbarUnit;
 using common::kSeriesUnit;
 
-// The file suffix of the standard ("STD") or signal-free ("SSF") pass's
-// measurements (unit 30), curves (31) or indices (32): "_STD_RAW_Data.txt",
-// "_SSF_PTR_Resids.txt" and so on.
-std::string IntermediateSuffix(std::string_view pass, int unit, int RESID, int PTRFLG);
+// The names of the engine's files (files/output_names.h): the passes'
+// series files, the running RBAR tables and the regional curves.
+using files::IntermediateSuffix;
+using files::kRawRbarSuffix;
+using files::kRegionalCurvesSuffix;
+using files::kSsfRbarSuffix;
+using files::kStdRbarSuffix;
+
 // Opens the pass's three files empty, each headed by TITLE(1); without
 // indices (option 0) only the first two.
 void OpenIntermediateFiles(EngineCall& call, std::string_view pass, bool with_indices);
@@ -58,13 +63,6 @@ void WriteSeriesRecords(EngineCall& call, int count, const std::function<SeriesR
 // (The files of an iteration that is followed by another are written anew,
 // so a value only an early iteration reaches leaves nothing out.)
 void ShowIncompleteFiles(EngineCall& call, std::string_view pass);
-
-// The running RBAR tables of the standard indices (option 0: of the raw
-// data) and of the signal-free indices, and the regional curves file.
-inline constexpr const char* kStdRbarSuffix = "_Std_RBAR.txt";
-inline constexpr const char* kRawRbarSuffix = "_Raw_RBAR.txt";
-inline constexpr const char* kSsfRbarSuffix = "_Ssf_RBAR.txt";
-inline constexpr const char* kRegionalCurvesSuffix = "_RCScurves.txt";
 
 // The running-RBAR table of IDXMAT into the base name + suffix (unit 33),
 // with the window messages when KRETRY is 0.

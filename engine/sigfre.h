@@ -17,11 +17,6 @@
 
 namespace engine {
 
-// The suffixes of every file the engine may write, after the stem of the
-// data file's name: the measurements, curves and indices of both passes in
-// each of their forms, the running RBAR tables and the regional curves.
-std::vector<std::string> FileSuffixes();
-
 // The three ways the engine returns to the run loop.
 enum class EngineOutcome {
   kFinished,  // chronologies ready; KRETRY 0, or above 10 when the restarts were used up

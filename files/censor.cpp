@@ -7,6 +7,7 @@
 #include "common/limits.h"
 #include "common/text.h"
 #include "files/character_helpers.h"
+#include "files/output_names.h"
 
 namespace files {
 
@@ -169,13 +170,14 @@ std::string CensoredFileName(std::string_view DATFIL, char OPT, int N1, int N2) 
   };
   // Width of N1's field for the options whose field follows its size.
   const int sized = N1 < 100 ? 2 : N1 <= 999 ? 3 : 4;
+  out += CensoredMarker(OPT);
   switch (OPT) {
-    case '2': out += "_mnsl=" + field(sized, N1); break;
-    case '3': out += "_mxsy=" + field(4, N1); break;
-    case '4': out += "_mnsy=" + field(4, N1); break;
-    case '5': out += "_trunb=" + field(sized, N1); break;
-    case '6': out += "_truna=" + field(sized, N1); break;
-    case '7': out += "_comm=" + field(4, N1) + "-" + field(4, N2); break;
+    case '2':
+    case '5':
+    case '6': out += field(sized, N1); break;
+    case '3':
+    case '4': out += field(4, N1); break;
+    case '7': out += field(4, N1) + "-" + field(4, N2); break;
     default: break;
   }
   out += ".txt";

@@ -33,7 +33,9 @@ std::string AskFileName(Dialog& dialog, std::string_view DATFIL) {
     const common::TypedAnswer answer = dialog.AskName("Okay? So enter pith offset file name here");
     const std::string& name = answer.text;
     const std::string refusal = [&]() -> std::string {
-      if (common::HasControlCharacter(name)) return " There was an error reading your entry.";
+      if (common::HasControlCharacter(name)) {
+        return " There was an error reading your entry.\n The name " + common::HoldsControlCharacter(name);
+      }
       if (std::string too_long = common::NameTooLong(name); !too_long.empty()) return too_long;
       if (!common::ReadableFileExists(name)) {
         return "\n" + kCol11 + "File > " + common::FieldOrWhole(name, 25) + " < not found";

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <system_error>
 
@@ -363,14 +364,33 @@ bool IsContinue(const std::string& a) {
 // The save path's lines at column 16.
 void SaveLine(common::Dialog& d, const std::string& text) { d.Screen(At(16) + text); }
 
-// The plot file name typed (whole, leading and trailing blanks removed), or
-// empty after the lines that say why no page is written under it: an entry
-// that cannot be read (blank, a control character, "-", which PLplot takes
-// for standard output), a name the file system cannot take, the program's
-// own input or output (a terminal, or a file they were redirected to), a
-// name that exists and is not a regular file (a folder, a pipe, a device),
-// or a file the run reads, holds open, has written or writes later,
-// whatever path names it.
+// What a user can do after a page was not saved under a name.
+constexpr const char* kSaveElsewhere = "Type s to save the page under another name.";
+
+// The lines that say why no page is written under the name typed.
+void RefusePage(common::Dialog& d, const std::string& name, const std::string& why) {
+  d.Screen("");
+  SaveLine(d, "Cannot write the plot file " + name + ": " + why);
+  SaveLine(d, kSaveElsewhere);
+}
+
+// True when the file at `path` is a page saved before: PostScript.
+bool IsSavedPage(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  char head[4] = {};
+  return in.read(head, sizeof head) && std::string_view(head, sizeof head) == "%!PS";
+}
+
+// The file a page typed under `typed` is written to: the name typed (whole,
+// leading and trailing blanks removed) with every link on its way followed,
+// also to a target that does not exist yet. Empty after the lines that say
+// why no page is written under it: an entry that cannot be read (blank, a
+// control character, "-", which PLplot takes for standard output), a name
+// the file system cannot take, the program's own input or output (a
+// terminal, or a file they were redirected to), a name that exists and is
+// not a regular file (a folder, a pipe, a device), a file the run reads,
+// holds open, has written or writes later, whatever path names it, or an
+// existing file that is not a page saved before.
 std::string PageName(common::Dialog& d, const common::TypedAnswer& typed) {
   const std::string& name = typed.text;
   if (typed.blank || name == "-" || common::HasControlCharacter(name)) {
@@ -383,18 +403,23 @@ std::string PageName(common::Dialog& d, const common::TypedAnswer& typed) {
   if (const std::string too_long = common::NameTooLong(name); !too_long.empty()) {
     d.Screen("");
     d.Screen(too_long);
+    SaveLine(d, kSaveElsewhere);
     return {};
   }
+  const std::optional<std::filesystem::path> target = common::ResolvedPath(name);
   const std::string why = [&]() -> std::string {
+    if (!target) return "its links cannot be followed";
+    if (name.ends_with('/')) return "it is not a regular file";  // a folder's name, even one not made yet
     if (common::IsStandardStream(name)) return "it is the program's own input or output";
     std::error_code error;
-    const std::filesystem::file_status status = std::filesystem::status(name, error);
+    const std::filesystem::file_status status = std::filesystem::status(*target, error);
     if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) return "it is not a regular file";
-    return d.units().WhyInUse(name);
+    if (std::string in_use = d.units().WhyInUse(name); !in_use.empty()) return in_use;
+    if (std::filesystem::exists(status) && !IsSavedPage(*target)) return "it exists and is not a plot page";
+    return {};
   }();
-  if (why.empty()) return name;
-  d.Screen("");
-  SaveLine(d, "Cannot write the plot file " + name + ": " + why);
+  if (why.empty()) return target->string();
+  RefusePage(d, name, why);
   return {};
 }
 
@@ -484,18 +509,24 @@ void RunPlot(PlotContext& ctx, PlotMemory& mem, MenuBox box, ExtraItems extras, 
         // whole answer.
         const common::TypedAnswer typed = d.ReadName();
         mem.file_name = typed.text;
-        const std::string name = PageName(d, typed);
-        if (name.empty()) continue;
+        const std::string target = PageName(d, typed);
+        if (target.empty()) continue;
         p.sdev("psc");
         p.setopt("geometry", "600x1000");
-        p.sfnam(name);
+        p.sfnam(target);
         draw(p);
         // A page that did not reach its file is named; the menu comes back,
-        // so it can be saved under another name.
+        // so it can be saved under another name. One that did is named too,
+        // with the file a link led it to.
+        const std::string& name = typed.text;
         const std::string failed = p.file_error();
         if (!failed.empty()) {
+          RefusePage(d, name, failed);
+        } else {
+          std::error_code error;
+          const bool link = std::filesystem::is_symlink(name, error);
           d.Screen("");
-          SaveLine(d, "Cannot write the plot file " + name + ": " + failed);
+          SaveLine(d, "Plot file written: " + name + (link ? " -> " + target : ""));
         }
         preset = true;
         continue;

@@ -96,9 +96,11 @@ inline constexpr std::string_view kWindowWaitLine =
 // the menu loop (replot, save as PostScript, restart from the defaults).
 // `draw` draws one page from the colour setting through end(), on whatever
 // device is set.
-// A page is never saved over a file the run reads or holds open (the
-// dialogue's units tell), and one that cannot be written is named; the menu
-// comes back either way.
+// A page is never saved over a file the run reads, holds open, has written
+// or writes later (the dialogue's units tell), nor over an existing file
+// that is not a page saved before, whatever links lead there; a page
+// written is named, as is one that cannot be written; the menu comes back
+// either way.
 void RunPlot(PlotContext& ctx, PlotMemory& mem, MenuBox box, ExtraItems extras, const std::function<void()>& scale,
              const std::function<void(Plotter&)>& draw);
 

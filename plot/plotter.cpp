@@ -10,7 +10,6 @@
 
 #include <chrono>
 #include <cerrno>
-#include <climits>
 #include <csignal>
 #include <cmath>
 #include <cstdio>
@@ -19,11 +18,13 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <regex>
 #include <sstream>
 #include <algorithm>
 #include <vector>
 
+#include "common/temporary_files.h"
 #include "common/text.h"
 
 namespace plot {
@@ -135,60 +136,61 @@ constexpr int kColourMap0Size = 16;
 
 int Channel(int value) { return std::clamp(value, 0, 255); }
 
-// The draft of the page being drawn, for the signal handler: a run
-// interrupted while a page is drawn leaves no draft behind.
-char g_draft[PATH_MAX] = {};
-volatile std::sig_atomic_t g_draft_set = 0;
-
-extern "C" void RemoveDraftAndDie(int signal_number) {
-  if (g_draft_set != 0) unlink(g_draft);
-  std::signal(signal_number, SIG_DFL);
-  std::raise(signal_number);
-}
-
-void RemoveDraftOnSignals() {
-  static const bool installed = [] {
-    for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
-      struct sigaction action {};
-      action.sa_handler = RemoveDraftAndDie;
-      sigemptyset(&action.sa_mask);
-      sigaction(signal_number, &action, nullptr);
-    }
-    return true;
-  }();
-  static_cast<void>(installed);
-}
-
-void ForgetDraft(std::string& draft) {
-  g_draft_set = 0;
-  if (!draft.empty()) std::remove(draft.c_str());
-  draft.clear();
-}
-
-// A new empty temporary file for a page, known to the signal handler;
-// empty when none can be made.
-std::string NewDraft() {
+// A new empty temporary file for a page's drawing; null when none can be made.
+std::unique_ptr<common::TemporaryFile> NewDraft() {
   std::error_code error;
   std::filesystem::path dir = std::filesystem::temp_directory_path(error);
   if (error) dir = "/tmp";
-  std::string name = (dir / "kestrane_page_XXXXXX").string();
-  if (name.size() >= sizeof g_draft) return {};
-  RemoveDraftOnSignals();
-  const int fd = mkstemp(name.data());
-  if (fd < 0) return {};
-  close(fd);
-  std::memcpy(g_draft, name.c_str(), name.size() + 1);
-  g_draft_set = 1;
-  return name;
+  auto draft = std::make_unique<common::TemporaryFile>(dir, "kestrane_page_");
+  if (draft->name().empty()) draft.reset();
+  return draft;
 }
 
-// Copies the page drawn into `draft` on a sheet of `geometry` to `name`,
-// turned upright, every write checked; why it did not reach `name` whole,
-// or empty. Only a regular file takes a page: `name` is opened without
-// waiting for a reader and checked before it is emptied, so a pipe, a
-// device or the program's own input or output is refused as it is, not
-// written into or waited on.
-std::string CopyPage(const std::string& draft, const std::string& name, std::pair<int, int> geometry) {
+// Writes `page` to the file `target`, every write checked: into a new file
+// beside it, which takes the name only once it is whole (and on disk), so a
+// save that fails part-way (a full disk) leaves no cut page and an earlier
+// file under the name as it was. The page keeps the permissions of the
+// file it replaces, or those a new file gets. Why it did not reach
+// `target`, or empty.
+std::string PutPageInPlace(const std::string& page, const std::string& target) {
+  auto failed = [](int number) { return std::string(std::strerror(number != 0 ? number : EIO)); };
+  const std::filesystem::path path(target);
+  common::TemporaryFile beside(path.has_parent_path() ? path.parent_path() : ".", ".kestrane_page_");
+  if (beside.name().empty()) return failed(beside.error());
+  errno = 0;
+  const int fd = open(beside.name().c_str(), O_WRONLY | O_CLOEXEC);
+  if (fd < 0) return failed(errno);
+  std::string why;
+  for (std::size_t written = 0; why.empty() && written < page.size();) {
+    errno = 0;
+    const ssize_t n = write(fd, page.data() + written, page.size() - written);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) why = failed(errno);
+    if (n > 0) written += static_cast<std::size_t>(n);
+  }
+  struct stat existing {};
+  mode_t mode = 0;
+  if (stat(target.c_str(), &existing) == 0) {
+    mode = existing.st_mode & 07777;
+  } else {
+    const mode_t mask = umask(0);
+    umask(mask);
+    mode = 0666 & ~mask;
+  }
+  errno = 0;
+  if (why.empty() && (fchmod(fd, mode) != 0 || fsync(fd) != 0)) why = failed(errno);
+  errno = 0;
+  if (close(fd) != 0 && why.empty()) why = failed(errno);
+  errno = 0;
+  if (why.empty() && std::rename(beside.name().c_str(), target.c_str()) != 0) why = failed(errno);
+  if (why.empty()) beside.Release();
+  return why;
+}
+
+// The page drawn into `draft` on a sheet of `geometry`, turned upright and
+// written to `target` (PutPageInPlace); why it did not reach it whole, or
+// empty.
+std::string CopyPage(const std::string& draft, const std::string& target, std::pair<int, int> geometry) {
   std::ifstream in(draft, std::ios::binary);
   std::ostringstream bytes;
   bytes << in.rdbuf();
@@ -198,30 +200,7 @@ std::string CopyPage(const std::string& draft, const std::string& name, std::pai
   if (drawn.find("%%EOF", drawn.size() > 16 ? drawn.size() - 16 : 0) == std::string::npos) {
     return "the page could not be drawn whole";
   }
-  const std::string page = TurnedUpright(drawn, geometry.first, geometry.second);
-  auto failed = [] { return std::string(std::strerror(errno != 0 ? errno : EIO)); };
-  errno = 0;
-  const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
-  if (fd < 0) return errno == ENXIO ? "it is not a regular file" : failed();
-  struct stat st {};
-  std::string why;
-  if (fstat(fd, &st) != 0) {
-    why = failed();
-  } else if (!S_ISREG(st.st_mode)) {
-    why = "it is not a regular file";
-  } else if (ftruncate(fd, 0) != 0) {
-    why = failed();
-  }
-  for (std::size_t written = 0; why.empty() && written < page.size();) {
-    errno = 0;
-    const ssize_t n = write(fd, page.data() + written, page.size() - written);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) why = failed();
-    if (n > 0) written += static_cast<std::size_t>(n);
-  }
-  errno = 0;
-  if (close(fd) != 0 && why.empty()) why = failed();
-  return why;
+  return PutPageInPlace(TurnedUpright(drawn, geometry.first, geometry.second), target);
 }
 
 }  // namespace
@@ -284,7 +263,7 @@ bool PlplotPlotter::DisplayOpens() {
 
 PlplotPlotter::~PlplotPlotter() {
   if (initialised_) plend();
-  ForgetDraft(draft_name_);
+  draft_.reset();
   if (child_ > 0) {
     int status = 0;
     waitpid(child_, &status, 0);
@@ -343,12 +322,12 @@ void PlplotPlotter::sdev(std::string_view device) {
 
 void PlplotPlotter::sfnam(std::string_view file_name) {
   if (skipping_) return;
-  ForgetDraft(draft_name_);
+  draft_.reset();
   page_name_ = Str(file_name);
-  draft_name_ = NewDraft();
-  file_error_ = draft_name_.empty() ? "no temporary file could be made for the page" : "";
+  draft_ = NewDraft();
+  file_error_ = draft_ ? "" : "no temporary file could be made for the page";
   // Without a file name PLplot would ask for one on standard input.
-  plsfnam(draft_name_.empty() ? "/dev/null" : draft_name_.c_str());
+  plsfnam(draft_ ? draft_->name().c_str() : "/dev/null");
 }
 
 void PlplotPlotter::setopt(std::string_view option, std::string_view value) {
@@ -384,8 +363,8 @@ void PlplotPlotter::end() {
   }
   if (initialised_) plend();
   if (!page_name_.empty()) {
-    if (file_error_.empty()) file_error_ = CopyPage(draft_name_, page_name_, geometry_);
-    ForgetDraft(draft_name_);
+    if (file_error_.empty()) file_error_ = CopyPage(draft_->name(), page_name_, geometry_);
+    draft_.reset();
     page_name_.clear();
   }
   if (child_ > 0) {

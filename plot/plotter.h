@@ -4,11 +4,14 @@
 // precision. PlplotPlotter draws through PLplot; tests use a recording one.
 #pragma once
 
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "common/temporary_files.h"
 
 namespace plot {
 
@@ -130,9 +133,12 @@ class NullPlotter : public Plotter {
 // skipped, so a run without a display still reaches its menu and can save.
 // A screen drawing runs in a child process, which end() waits for: PLplot
 // ends the process on a device failure, and that must never be the program.
-// A file page is drawn into a temporary file and copied to its name by
-// end(), every write checked (PLplot does not say when one fails), so a
-// page that cannot be written there is known (file_error()); the copy is
+// A file page is drawn into a temporary file and written by end() into a new
+// file beside its name, which takes the name only once it is whole, every
+// write checked (PLplot does not say when one fails): a page that cannot be
+// written there is known (file_error()), and a file the name had is kept
+// as it was. The name given to sfnam is the file to write (the plot menu
+// has followed its links); the copy is
 // turned upright (TurnedUpright) on a page of its own size, where PLplot
 // lays it across a sheet and leaves the sheet's size to the viewer. The y
 // axis title stands clear of the widest tick label beside the axis. Colours, line
@@ -212,7 +218,7 @@ class PlplotPlotter : public Plotter {
   double viewport_left_ = 0.0;  // left edge of the last viewport, in sub-page units
   std::pair<int, int> geometry_{0, 0};  // the last geometry set, in points
   std::string page_name_;   // the file the page being drawn goes to, or empty
-  std::string draft_name_;  // the temporary file PLplot draws it into
+  std::unique_ptr<common::TemporaryFile> draft_;  // the temporary file PLplot draws it into
   std::string file_error_;
 };
 

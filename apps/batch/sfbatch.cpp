@@ -20,6 +20,7 @@
 #include "common/text.h"
 #include "common/units.h"
 #include "files/character_helpers.h"
+#include "files/output_names.h"
 
 namespace batch {
 
@@ -71,54 +72,127 @@ std::optional<std::string> ListedDataFile(const std::string& line) {
   return std::string(common::TrimRight(line));
 }
 
-// Why the data files the list names cannot all be processed in one run: a
-// name (or the names of its outputs) the file system cannot take, one that
-// is a cumulative file, two different files that would write their outputs
-// under one stem, or one that is an output file of another data set of the
-// list (by its path, or by a link when both exist). Empty when the list can
-// be run.
-std::string ListConflict(const std::vector<std::string>& names, common::ProgramVariant variant) {
-  std::map<std::string, const std::string*> stems;
-  for (const std::string& name : names) {
-    if (std::string too_long = common::NameTooLong(name); !too_long.empty()) return " Data file " + name + ":\n" + too_long;
-    if (std::string too_long = drivers::OutputNamesTooLong(name, variant); !too_long.empty()) return too_long;
-    if (const char* cumulative = CumulativeFileOf(name)) {
-      return " Data file " + name + " is the cumulative file " + cumulative + ", which the run writes anew.";
-    }
-    const auto [known, fresh] = stems.try_emplace(files::OutputStem(name), &name);
-    if (!fresh && !common::SameFile(*known->second, name)) {
-      return " Data files " + *known->second + " and " + name + " would both write their outputs under the stem " +
-             known->first + ": each would replace the other's files.";
+// One data file the list names, with the number of its line.
+struct Listed {
+  std::size_t line;
+  std::string name;
+};
+
+// How a refusal of the list ends: what to do before running it again.
+std::string ThenRunAgain(std::string_view step) { return " " + std::string(step) + ", then run the list again."; }
+
+// The lines that refuse list lines holding a control character, which no
+// file name holds: each with the character shown.
+std::vector<std::string> ControlCharacterRefusal(const std::vector<Listed>& listed) {
+  std::vector<std::string> lines;
+  for (const Listed& l : listed) {
+    if (files::HasControlCharacter(l.name)) {
+      lines.push_back(" Line " + std::to_string(l.line) + " of the list " + common::HoldsControlCharacter(l.name));
     }
   }
-  // Every output of every data set, by its resolved path and, when it
-  // exists, by its identity.
+  if (!lines.empty()) {
+    lines.push_back(ThenRunAgain(lines.size() == 1 ? "Retype the name on that line without it"
+                                                   : "Retype the names on those lines without them"));
+  }
+  return lines;
+}
+
+// The lines that refuse the listed data files that cannot be opened, each
+// with the reason.
+std::vector<std::string> UnreadableRefusal(const std::vector<Listed>& listed) {
+  std::vector<std::string> lines;
+  for (const Listed& l : listed) {
+    if (const std::string why = common::WhyUnreadable(l.name); !why.empty()) {
+      lines.push_back(" Data file " + l.name + " cannot be opened: " + why + ".");
+    }
+  }
+  if (!lines.empty()) {
+    lines.push_back(ThenRunAgain(lines.size() == 1 ? "Put the file in place, or take its line out of the list"
+                                                   : "Put each file in place, or take its line out of the list"));
+  }
+  return lines;
+}
+
+// Every output file of every data set of the list, by its resolved path
+// and, when it exists, by its identity: what a listed name must not be.
+class ListOutputs {
+ public:
   struct Output {
     std::string name;
     const std::string* data_set;
   };
-  std::map<std::filesystem::path, Output> by_path;
-  std::map<common::FileId, Output> by_id;
-  for (const auto& [stem, data_set] : stems) {
-    for (std::string& output : drivers::DataSetOutputNames(*data_set, variant)) {
-      if (const std::optional<common::FileId> id = common::IdentityOf(output)) by_id.try_emplace(*id, Output{output, data_set});
-      if (const std::optional<std::filesystem::path> path = common::ResolvedPath(output)) {
-        by_path.try_emplace(*path, Output{std::move(output), data_set});
+  ListOutputs(const std::map<std::string, const std::string*>& stems, common::ProgramVariant variant) {
+    for (const auto& [stem, data_set] : stems) {
+      common::OutputNames written = files::DataSetOutputs(*data_set, variant);
+      for (std::string& output : written.names) {
+        if (const std::optional<common::FileId> id = common::IdentityOf(output)) {
+          by_id_.try_emplace(*id, Output{output, data_set});
+        }
+        if (const std::optional<std::filesystem::path> path = common::ResolvedPath(output)) {
+          by_path_.try_emplace(*path, Output{std::move(output), data_set});
+        }
       }
     }
   }
-  for (const std::string& name : names) {
-    const Output* output = nullptr;
+  // The output `name` reaches, by its path or by a link, or nullptr.
+  const Output* Of(const std::string& name) const {
     if (const std::optional<std::filesystem::path> path = common::ResolvedPath(name)) {
-      if (const auto found = by_path.find(*path); found != by_path.end()) output = &found->second;
+      if (const auto found = by_path_.find(*path); found != by_path_.end()) return &found->second;
     }
-    if (const std::optional<common::FileId> id = common::IdentityOf(name); output == nullptr && id) {
-      if (const auto found = by_id.find(*id); found != by_id.end()) output = &found->second;
+    if (const std::optional<common::FileId> id = common::IdentityOf(name)) {
+      if (const auto found = by_id_.find(*id); found != by_id_.end()) return &found->second;
     }
-    if (output != nullptr) {
-      return " Data file " + name + " is " + (name == output->name ? "" : output->name + ", ") +
-             "an output file of the data set " + *output->data_set + ", which the run writes anew.";
+    return nullptr;
+  }
+  // "is [OUTPUT, ]an output file of the data set D, which the run writes anew."
+  static std::string Named(const std::string& name, const Output& output) {
+    return " is " + (name == output.name ? "" : output.name + ", ") + "an output file of the data set " +
+           *output.data_set + ", which the run writes anew.";
+  }
+
+ private:
+  std::map<std::filesystem::path, Output> by_path_;
+  std::map<common::FileId, Output> by_id_;
+};
+
+// Why the list file `list` and the data files it names cannot all be
+// processed in one run, in lines that end with what to do about it: a name
+// (or the names of its outputs) the file system cannot take, one that is a
+// cumulative file, two different files that would write their outputs under
+// one stem, a data file or the list itself that is an output file of a data
+// set of the list (by its path, or by a link when both exist). Empty when
+// the list can be run.
+std::vector<std::string> ListConflict(const std::string& list, const std::vector<std::string>& names,
+                                      common::ProgramVariant variant) {
+  constexpr std::string_view kTakeOut = "Take it out of the list, or list a copy of it under another name";
+  std::map<std::string, const std::string*> stems;
+  for (const std::string& name : names) {
+    if (std::string too_long = common::NameTooLong(name); !too_long.empty()) {
+      return {" Data file " + name + ":", too_long, ThenRunAgain("Give the file a shorter name or path in the list")};
     }
+    if (std::string too_long = files::OutputNamesTooLong(name, variant); !too_long.empty()) {
+      return {too_long, ThenRunAgain("Give the data file a shorter name")};
+    }
+    if (const char* cumulative = CumulativeFileOf(name)) {
+      return {" Data file " + name + " is the cumulative file " + cumulative + ", which the run writes anew.",
+              ThenRunAgain(kTakeOut)};
+    }
+    const auto [known, fresh] = stems.try_emplace(files::OutputStem(name), &name);
+    if (!fresh && !common::SameFile(*known->second, name)) {
+      return {" Data files " + *known->second + " and " + name + " would both write their outputs under the stem " +
+                  known->first + ": each would replace the other's files.",
+              " Rename one of the files, or run them from separate folders."};
+    }
+  }
+  const ListOutputs outputs(stems, variant);
+  for (const std::string& name : names) {
+    if (const ListOutputs::Output* output = outputs.Of(name)) {
+      return {" Data file " + name + ListOutputs::Named(name, *output), ThenRunAgain(kTakeOut)};
+    }
+  }
+  if (const ListOutputs::Output* output = outputs.Of(list)) {
+    return {" List file " + list + ListOutputs::Named(list, *output),
+            ThenRunAgain("Copy the list file under another name and give that name")};
   }
   return {};
 }
@@ -162,24 +236,27 @@ void AskListFile(Dialog& d, ListState& list) {
   }
 }
 
-void CheckListedDataFiles(Dialog& d) {
-  common::Unit* list = d.units().Get(common::kListUnit);
-  std::vector<std::string> names;
-  while (const std::optional<std::string> line = list->NextRecord()) {
-    std::optional<std::string> DATFIL = ListedDataFile(*line);
-    // A name holding a control character is refused when its turn comes.
-    if (DATFIL && !files::HasControlCharacter(*DATFIL)) names.push_back(std::move(*DATFIL));
+void CheckListedDataFiles(Dialog& d, const ListState& list) {
+  common::Unit* unit = d.units().Get(common::kListUnit);
+  std::vector<Listed> listed;
+  for (std::size_t line = 1; const std::optional<std::string> record = unit->NextRecord(); ++line) {
+    if (std::optional<std::string> DATFIL = ListedDataFile(*record)) listed.push_back({line, std::move(*DATFIL)});
   }
-  list->Rewind();
-  if (const std::string conflict = ListConflict(names, d.variant()); !conflict.empty()) {
+  unit->Rewind();
+  std::vector<std::string> names;
+  for (const Listed& l : listed) names.push_back(l.name);
+  std::vector<std::string> refusal = ControlCharacterRefusal(listed);
+  if (refusal.empty()) refusal = ListConflict(list.LSTFIL, names, d.variant());
+  if (refusal.empty()) refusal = UnreadableRefusal(listed);
+  if (!refusal.empty()) {
     d.Screen("");
-    d.Screen(conflict);
+    for (const std::string& line : refusal) d.Screen(line);
     d.AbnormalEnd();
   }
-  std::vector<std::string> outputs;
+  common::OutputNames outputs;
   for (const std::string& name : names) {
     d.units().Protect(name);
-    std::ranges::move(drivers::DataSetOutputNames(name, d.variant()), std::back_inserter(outputs));
+    outputs.Append(files::DataSetOutputs(name, d.variant()));
   }
   d.units().ReserveOutputs(std::move(outputs));
 }
@@ -292,7 +369,7 @@ void sfbatch(drivers::ProgramRun& run) {
   ListState list;
   drivers::StartUp(run);
   AskListFile(dialog, list);
-  CheckListedDataFiles(dialog);
+  CheckListedDataFiles(dialog, list);
   OpenCumulativeFiles(dialog);
 
   while (NextDataFile(run)) {

@@ -28,12 +28,16 @@ void AskListFile(common::Dialog& dialog, ListState& list);
 // Before the cumulative files are emptied: every data file the list names
 // is kept from being opened for writing by the run, and the outputs of
 // every data set are reserved (no page or offset file is taken under their
-// names). A list whose data sets cannot all be written is named and ends
-// the run abnormally, nothing emptied or written: a data file that is a
-// cumulative file or another data set's output file, or two different data
+// names, nor under a name a censored data set of theirs may take). A list
+// that cannot be run whole is named and ends the run abnormally, nothing
+// emptied or written, with what to do about it: a line holding a control
+// character (shown); a name, or the names of its outputs, too long for the
+// file system; a data file that is a cumulative file or another data set's
+// output file, or the list file itself such an output; two different data
 // files whose outputs share one stem (the same file listed twice is run
-// twice). The list is read from its start again afterwards.
-void CheckListedDataFiles(common::Dialog& dialog);
+// twice); data files that do not exist or cannot be opened (each with the
+// reason). The list is read from its start again afterwards.
+void CheckListedDataFiles(common::Dialog& dialog, const ListState& list);
 
 // Reads the next list line that is not blank into DATFIL (the whole line,
 // trailing blanks off); false at the end of the list.

@@ -15,6 +15,7 @@
 #include "common/text.h"
 #include "common/units.h"
 #include "files/character_helpers.h"
+#include "files/output_names.h"
 
 namespace interactive {
 
@@ -46,11 +47,12 @@ void AskDataFile(drivers::ProgramRun& run) {
     if (answer.blank || files::HasControlCharacter(DATFIL)) {
       d.Screen("");
       d.Screen(" There was an error reading your entry.");
+      if (!answer.blank) d.Screen(" The name " + common::HoldsControlCharacter(DATFIL));
       WaitOrQuit(d, " Hit return to enter a new file name or / to exit program.");
       continue;
     }
     std::string too_long = common::NameTooLong(DATFIL);
-    if (too_long.empty()) too_long = drivers::OutputNamesTooLong(DATFIL, run.variant());
+    if (too_long.empty()) too_long = files::OutputNamesTooLong(DATFIL, run.variant());
     if (!too_long.empty()) {
       d.Screen("");
       d.Screen(too_long);
@@ -67,7 +69,7 @@ void AskDataFile(drivers::ProgramRun& run) {
     // No output of the run may be written over the data it reads, and no
     // page or offset file may be named as one of the run's outputs.
     d.units().Protect(DATFIL);
-    d.units().ReserveOutputs(drivers::DataSetOutputNames(DATFIL, run.variant()));
+    d.units().ReserveOutputs(files::DataSetOutputs(DATFIL, run.variant()));
     return;
   }
 }

@@ -16,6 +16,7 @@
 #include "engine/sigfre.h"
 #include "files/character_helpers.h"
 #include "files/decade.h"
+#include "files/output_names.h"
 #include "plot/plots.h"
 
 namespace drivers {
@@ -36,9 +37,9 @@ bool RawData(const ProgramRun& run) { return detrend::IsRawAverage(run.saved_NOP
 int Span(const ProgramRun& run) { return run.store.IYTAB.Span(run.store.NS + 1); }
 int FirstYear(const ProgramRun& run) { return run.store.IYTAB.IFY(run.store.NS + 1); }
 
-constexpr const char* kColumnTableSuffix = "_crns_col.txt";
-constexpr const char* kDecadeTableSuffix = "_crns_tuc.txt";
-constexpr const char* kSpectraSuffix = "_spectra.txt";
+using files::kColumnTableSuffix;
+using files::kDecadeTableSuffix;
+using files::kSpectraSuffix;
 
 // Opens `unit` for writing on the output stem of the run's data file and
 // `suffix` (built in OUTNAM); a file that cannot be opened ends the run
@@ -53,24 +54,6 @@ float StandardError(float spread, int depth) {
 }
 
 }  // namespace
-
-std::vector<std::string> DataSetOutputNames(std::string_view DATFIL, common::ProgramVariant variant) {
-  const std::string stem = files::OutputStem(DATFIL);
-  std::vector<std::string> names = {ReportFileName(DATFIL, variant)};
-  for (const std::string& suffix : engine::FileSuffixes()) names.push_back(stem + suffix);
-  for (const char* suffix : {kColumnTableSuffix, kDecadeTableSuffix, kSpectraSuffix}) names.push_back(stem + suffix);
-  return names;
-}
-
-std::string OutputNamesTooLong(std::string_view DATFIL, common::ProgramVariant variant) {
-  for (const std::string& name : DataSetOutputNames(DATFIL, variant)) {
-    if (!common::NameTooLong(name).empty()) {
-      return " The output files of " + std::string(DATFIL) + " would have names longer than the file system allows (" +
-             name + ").";
-    }
-  }
-  return {};
-}
 
 std::string ChronologyId(std::string_view DATFIL) { return common::Fixed(files::FileNamePart(DATFIL).substr(0, 6), 8); }
 

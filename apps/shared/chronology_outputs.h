@@ -16,17 +16,6 @@
 
 namespace drivers {
 
-// The names of every file a run writes for the data set named `DATFIL`, in
-// the working folder: its report, the engine's files in all their forms,
-// and the chronology and spectra files. (Censored data sets are named by
-// the rule chosen at the series processing menu.)
-std::vector<std::string> DataSetOutputNames(std::string_view DATFIL, common::ProgramVariant variant);
-
-// The line that refuses the data file `DATFIL` when the names of its outputs
-// would be longer than the file system allows (a stem of some 230
-// characters); empty when they fit.
-std::string OutputNamesTooLong(std::string_view DATFIL, common::ProgramVariant variant);
-
 // The decade chronologies' identifier: the first 6 characters of the
 // file-name part of DATFIL, in a field of 8.
 std::string ChronologyId(std::string_view DATFIL);

@@ -7,10 +7,11 @@
 
 #include "common/fortran_format.h"
 #include "common/limits.h"
+#include "common/temporary_files.h"
 #include "common/text.h"
 #include "common/units.h"
 #include "engine/sigfre.h"
-#include "files/character_helpers.h"
+#include "files/output_names.h"
 #include "plot/plotter.h"
 #include "plot/setplib.h"
 
@@ -32,6 +33,9 @@ std::string BoxLine(std::string_view text) {
 }  // namespace
 
 int RunProgram(ProgramVariant variant, ProgramBody body) {
+  // An interrupted run leaves none of its temporary files (a page's draft)
+  // behind; the console takes a closed pipe as a failed write.
+  common::RemoveTemporaryFilesOnSignals();
   common::TerminalConsole console;
   common::Units units;
   common::Dialog dialog(console, units, variant);
@@ -84,12 +88,8 @@ void ShowBanner(Dialog& d) {
   d.Screen(" " + rule);
 }
 
-std::string ReportFileName(std::string_view DATFIL, ProgramVariant variant) {
-  return files::OutputStem(DATFIL) + "_out_v" + std::string(common::TrimRight(Version(variant))) + ".txt";
-}
-
 void OpenReport(ProgramRun& run) {
-  run.store.OUTNAM = ReportFileName(run.store.DATFIL, run.variant());
+  run.store.OUTNAM = files::ReportFileName(run.store.DATFIL, run.variant());
   run.dialog.OpenOrStop(common::kReportUnit, run.store.OUTNAM);
   run.dialog.Report("");
   run.dialog.Report("THE OFFICIAL SIGNAL FREE PROGRAM OUTPUT FILE");

@@ -14,12 +14,13 @@ namespace drivers {
 // A whole program: one of the two drivers over the run the frame made.
 using ProgramBody = void (*)(ProgramRun& run);
 
-// The main program of either driver: the terminal console, the units, the
-// dialogue of `variant` (the one place the run keeps which program it is)
-// and everything else the run lends out, gathered once into the run that
-// `body` is given, run through the guard that ends it by its stop's status,
-// or by status 1 with every unit flushed and closed when memory runs out or
-// anything else unexpected is thrown.
+// The main program of either driver: the removal of the run's temporary
+// files on an interruption (common::RemoveTemporaryFilesOnSignals), the
+// terminal console, the units, the dialogue of `variant` (the one place the
+// run keeps which program it is) and everything else the run lends out,
+// gathered once into the run that `body` is given, run through the guard
+// that ends it by its stop's status, or by status 1 with every unit flushed
+// and closed when memory runs out or anything else unexpected is thrown.
 int RunProgram(common::ProgramVariant variant, ProgramBody body);
 
 // The program's version text padded to 15 characters.
@@ -32,11 +33,6 @@ void StartUp(ProgramRun& run);
 // The banner box of the dialogue's program with the limits and the
 // version, then the gap-filling warning box (screen only).
 void ShowBanner(common::Dialog& dialog);
-
-// The report file of the data set named `DATFIL`: the output stem of the
-// name (files::OutputStem, as every output of the data set), "_out_v", the
-// program's version text without its padding, and ".txt".
-std::string ReportFileName(std::string_view DATFIL, common::ProgramVariant variant);
 
 // Opens the report file of the data set named in DATFIL on unit 9 (written
 // anew), writes its header lines (the interactive program adds the data

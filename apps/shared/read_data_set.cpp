@@ -25,21 +25,25 @@ int ReadBlock(ProgramRun& run) {
   // A name holding a control character names no file of its own (a NUL
   // would cut it short): it is not opened.
   if (files::HasControlCharacter(name) || !dialog.units().Open(common::kDataUnit, name, common::Units::Mode::kRead)) {
+    std::string why =
+        files::HasControlCharacter(name) ? "its name holds a control character" : common::WhyUnreadable(name);
+    if (why.empty()) why = "it could not be read";
     dialog.Screen("");
     if (run.variant() == common::ProgramVariant::kBatch) {
+      // A listed file that went missing after the list was checked.
       dialog.Screen(" WTF! Error opening data file: " + common::FieldOrWhole(store.DATFIL, 50));
-      // The report says why the run ends here, as for a data set whose read
-      // failed; the cumulative files are closed checked, so a record they
-      // lose on closing is named rather than lost unseen.
+      dialog.Screen(" The data file " + common::ShowControlCharacters(name) + " cannot be opened: " + why + ".");
+      dialog.Screen("");
       dialog.Report("");
-      dialog.Report(" READING THE DATA SET " + name + " FAILED: IT IS NOT PROCESSED.");
+      dialog.Both(" Reading the data set ", common::Verbatim{name}, " failed: it is not processed.");
+      // The cumulative files are closed checked, so a record they lose on
+      // closing is named rather than lost unseen.
       for (int unit : {common::kStdCrnsUnit, common::kSsfCrnsUnit, common::kStdStbCrnsUnit, common::kSsfStbCrnsUnit}) {
         dialog.CloseOrStop(unit);
       }
-      dialog.WaitReturn("");
-      dialog.Stop(common::ExitStatus::kAbnormal);
+      dialog.AbnormalEnd();
     }
-    dialog.Screen(" The data file " + name + " cannot be opened.");
+    dialog.Screen(" The data file " + common::ShowControlCharacters(name) + " cannot be opened: " + why + ".");
     store.NS = 0;
     files::FillWholeSetRow(store.IYTAB, store.NS);
     return files::kMenuFailed;
@@ -80,7 +84,8 @@ DataSetOutcome ReadAndCheckDataSet(ProgramRun& run) {
 
   if (RDFAIL != 0 && !batch) {
     dialog.Screen("");
-    const char answer = dialog.AskTyped("[T]ry again or [Q]uit the program now?", 1).first();
+    // "/" ends the run as "Q" does: the data file was refused.
+    const char answer = dialog.AskTyped("[T]ry again or [Q]uit the program now?", 1, common::Slash::kAnswer).first();
     if (answer == 'T' || answer == 't') return DataSetOutcome::kTryAgain;
     dialog.Screen("");
     dialog.Stop(common::ExitStatus::kAbnormal, " Program Terminating");

@@ -10,9 +10,10 @@ namespace drivers {
 // The read block: fills SERMAT and IDXMAT with -999.0, opens unit 10 on
 // DATFIL and reads the data set through the input data format menu.
 // Returns RDFAIL (1 when reading failed). A file that cannot be opened
-// gives RDFAIL 1 with a message in the interactive program; the batch
-// program shows "WTF! Error opening data file: " and the name, waits for
-// Return and stops (status 1).
+// gives RDFAIL 1 with a line saying why in the interactive program; the
+// batch program (whose list check found the file) shows "WTF! Error
+// opening data file: " and the name, the reason, and ends abnormally as
+// after a failed read.
 int ReadBlock(ProgramRun& run);
 
 enum class DataSetOutcome {
@@ -25,7 +26,8 @@ enum class DataSetOutcome {
 // in the report; then the report line "DATA TITLE: " with the first title
 // line), the missing-value test (a data set with negative values stops the
 // program), unit 10 closed, the interactive program's try-again question
-// when reading failed ("Q" or any other answer ends the program) and the
+// when reading failed ("Q", "/" or any other answer but "T" ends the
+// program abnormally) and the
 // series summary.
 DataSetOutcome ReadAndCheckDataSet(ProgramRun& run);
 

@@ -213,8 +213,9 @@ INSTANTIATE_TEST_SUITE_P(Shards, AnswerFuzz, testing::Range(0, 8));
 // ---------------------------------------------------------------------------
 // Hostile answers at the plot options menus: pages saved under the names of
 // the run's own files (the data file, the list file, the pith offset file,
-// the open report and cumulative files, also through "./"), colours and
-// other settings outside their range, then the scenario's answers go on.
+// the open report and cumulative files, also through "./"; notes, a link to
+// a later output, a later set's censored name), colours and other settings
+// outside their range, then the scenario's answers go on.
 
 // Scenarios whose answer scripts mark each plot options menu in a comment,
 // in both programs, one with a pith offset file.
@@ -244,14 +245,15 @@ std::vector<std::size_t> PlotMenuPositions(const std::string& name) {
 
 // What the plot menu answers are typed with: {data}, {list}, {pith},
 // {report} (the first data set's), {cumulative} stand for the scenario's
-// files, {later} for an output the first data set writes after its plots;
-// pipe.ps is a named pipe in the run's folder.
+// files, {later} for an output the first data set writes after its plots,
+// {censored} for a censored name of the last data file (PutPlotMenuFiles).
 const std::vector<std::vector<std::string>> kPlotMenuHostile = {
     {"s", "{data}"},          {"s", "./{data}"},     {" s", "  {data}"},      {"S", "{report}"},
     {"s", "./{report}"},      {"s", "{list}"},       {"s", "./{list}"},       {"s", "{pith}"},
     {"s", "./{pith}"},        {"s", "{cumulative}"}, {"s", "{data}\x01"},   {"s", "/dev/full"},
     {"s", "{later}"},         {"s", "./{later}"},    {"s", "pipe.ps"},        {"s", "/dev/stdout"},
     {"s", "page with blanks.ps"}, {"s", std::string(80, 'p') + ".ps"},
+    {"s", "notes.txt"},       {"s", "dangling.ps"},  {"s", "{censored}"},     {"s", "./{censored}"},
     {"4", "-3", "2"},         {"5", "2147483647", "9"}, {"4", "2147483647"}, {"5", "-3", "16", "-2147483648", "3"},
     {"2", "99", "1"},         {"3", "-1"},           {"21", "16", "4"},       {"1", "2", "300", "-5", "256", "7", "8", "9"},
     {"6", "0", "0"},          {"6", "9", "2"},       {"9", "2147483647", "3"}, {"13", "101"},
@@ -274,6 +276,10 @@ std::string PlotMenuName(const Scenario& s, const std::string& placeholder) {
   if (placeholder == "{list}") return list.empty() ? data : list;
   if (placeholder == "{pith}") return pith.empty() ? data : pith;
   if (placeholder == "{cumulative}") return batch ? "STD_Crns.txt" : data;
+  if (placeholder == "{censored}") {  // of the last data file in name order: the batch list's second
+    const auto last = std::ranges::find_if(s.inputs.rbegin(), s.inputs.rend(), [](auto& f) { return f.first.ends_with(".rwl"); });
+    return last->first.substr(0, last->first.find('.')) + "_mnsl=100.txt";
+  }
   const std::string stem = data.substr(0, data.find('.'));
   if (placeholder == "{later}") return stem + "_crns_col.txt";
   return stem + (batch ? "_out_vKestraneBatch.txt" : "_out_vKestrane_2019.txt");
@@ -283,7 +289,7 @@ std::vector<std::string> PlotMenuAnswers(std::mt19937& rng, const Scenario& s) {
   std::vector<std::string> answers =
       kPlotMenuHostile[std::uniform_int_distribution<std::size_t>(0, kPlotMenuHostile.size() - 1)(rng)];
   for (std::string& a : answers) {
-    for (const char* placeholder : {"{data}", "{list}", "{pith}", "{report}", "{cumulative}", "{later}"}) {
+    for (const char* placeholder : {"{data}", "{list}", "{pith}", "{report}", "{cumulative}", "{later}", "{censored}"}) {
       const std::size_t at = a.find(placeholder);
       if (at != std::string::npos) a.replace(at, std::string(placeholder).size(), PlotMenuName(s, placeholder));
     }
@@ -306,13 +312,23 @@ std::vector<std::string> InsertPlotMenuAnswers(std::vector<std::string> answers,
   return answers;
 }
 
+// Beside the inputs: a named pipe, a file of notes, a link to {later}.
+const std::string kNotes = "field notes, not a page\n";
+void PutPlotMenuFiles(const e2e::Sandbox& box, const Scenario& s) {
+  ASSERT_EQ(mkfifo((box.dir() / "pipe.ps").c_str(), 0600), 0);
+  box.Put("notes.txt", kNotes);
+  fs::create_symlink(PlotMenuName(s, "{later}"), box.dir() / "dangling.ps");
+}
+
 // No page was written over a file the run read, held open or wrote (the
 // inputs, the reports, the cumulative files, the outputs written after the
-// plots), into the pipe or the screen text, and PLplot was never given a
-// value it complains about on the error stream.
+// plots, also by a link), over the notes, into the pipe or the screen text,
+// and PLplot was never given a value it complains about on the error stream.
 void ExpectNoPageOverRunFiles(const e2e::Sandbox& box, const Scenario& s, const e2e::Result& r,
                               const std::string& label) {
   ExpectInputsIntact(box, s.inputs, label);
+  EXPECT_EQ(box.Read("notes.txt"), kNotes) << label;
+  EXPECT_EQ(r.screen.find("Plot file written: dangling.ps"), std::string::npos) << label;
   // The run's own files: its inputs, the cumulative files, and every file
   // named from the stem of an input (reports, censored sets, the engine's,
   // chronology and spectra files).
@@ -358,7 +374,7 @@ TEST_P(PlotMenuFuzz, PagesNeverLandOnTheRunsFilesAndColoursStayInTheMap) {
 
     e2e::Sandbox box;
     for (const auto& [name, content] : s.inputs) box.Put(name, content);
-    ASSERT_EQ(mkfifo((box.dir() / "pipe.ps").c_str(), 0600), 0);
+    PutPlotMenuFiles(box, s);
     const e2e::Result r = box.Run(s.program, answers, 120);
     ASSERT_TRUE(EndedAsARunMay(r, label));
     if (r.status == 0) ++normal_ends;

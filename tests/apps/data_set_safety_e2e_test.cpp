@@ -30,6 +30,10 @@ using test_support::Tail;
 
 const char* const kCumulative[] = {"STD_Crns.txt", "SSF_Crns.txt", "STDSTB_Crns.txt", "SSFSTB_Crns.txt"};
 
+// The last line of a refused list whose data file is a file the run writes.
+const std::string kTakeOut =
+    " Take it out of the list, or list a copy of it under another name, then run the list again.\n";
+
 // Block `k` of the four equal blocks of a data set's "_crns_tuc.txt".
 std::string Block(const std::string& file, int k) {
   std::vector<std::string> lines;
@@ -119,7 +123,7 @@ TEST(CumulativeFiles, ADataFileThatIsOneOfThemEndsTheRunBeforeAnythingIsEmptied)
     EXPECT_EQ(r.status, 1) << c.listed;
     EXPECT_TRUE(r.screen.ends_with(" Signal Free list file opened: sites.lst" + std::string(41, ' ') +
                                    "\n\n Data file " + c.listed + " is the cumulative file " + c.cumulative +
-                                   ", which the run writes anew.\n" + kBatchAbnormal))
+                                   ", which the run writes anew.\n" + kTakeOut + kBatchAbnormal))
         << Tail(r.screen);
     EXPECT_EQ(box.Snapshot(), before) << c.listed;
   }
@@ -137,7 +141,7 @@ TEST(CumulativeFiles, AListedDataFileThatAnotherDataSetWritesEndsTheRunBeforeAny
   const e2e::Result r = box.Run(e2e::KestraneBatch(), ThenDefaults({"sites.lst"}));
   EXPECT_EQ(r.status, 1);
   EXPECT_TRUE(r.screen.ends_with("\n Data file synth12_crns_col.txt is an output file of the data set synth12.rwl, "
-                                 "which the run writes anew.\n" + kBatchAbnormal))
+                                 "which the run writes anew.\n" + kTakeOut + kBatchAbnormal))
       << Tail(r.screen);
   EXPECT_EQ(box.Snapshot(), before);
 
@@ -149,7 +153,7 @@ TEST(CumulativeFiles, AListedDataFileThatAnotherDataSetWritesEndsTheRunBeforeAny
   const e2e::Result n = box.Run(e2e::KestraneBatch(), ThenDefaults({"sites.lst"}));
   EXPECT_EQ(n.status, 1);
   EXPECT_TRUE(n.screen.ends_with("\n Data file synth12_STD_PTR_Data.txt is an output file of the data set synth12.rwl, "
-                                 "which the run writes anew.\n" + kBatchAbnormal))
+                                 "which the run writes anew.\n" + kTakeOut + kBatchAbnormal))
       << Tail(n.screen);
   EXPECT_EQ(box.Snapshot(), later);
 
@@ -163,9 +167,49 @@ TEST(CumulativeFiles, AListedDataFileThatAnotherDataSetWritesEndsTheRunBeforeAny
   const e2e::Result l = box.Run(e2e::KestraneBatch(), ThenDefaults({"sites.lst"}));
   EXPECT_EQ(l.status, 1);
   EXPECT_TRUE(l.screen.ends_with("\n Data file data.rwl is synth12_spectra.txt, an output file of the data set "
-                                 "copy/synth12.rwl, which the run writes anew.\n" + kBatchAbnormal))
+                                 "copy/synth12.rwl, which the run writes anew.\n" + kTakeOut + kBatchAbnormal))
       << Tail(l.screen);
   EXPECT_EQ(box.Snapshot(), linked);
+}
+
+// Every fault of a list is found before anything is emptied or processed:
+// listed files that do not exist or cannot be opened (each with the
+// reason), a line holding a control character (shown), a list file that is
+// an output of a data set it names (by a link; by its name: TheDataFile).
+TEST(ListCheck, FindsEveryFaultOfTheListBeforeAnythingIsEmptied) {
+  const struct {
+    std::string typed, list;  // the list file's name as typed; sites.lst
+    std::vector<std::string> refusal;
+  } cases[] = {
+      {"sites.lst", "synth12.rwl\nmissing.rwl\n\nfolder.rwl\n",
+       {" Data file missing.rwl cannot be opened: No such file or directory.",
+        " Data file folder.rwl cannot be opened: it is not a regular file.",
+        " Put each file in place, or take its line out of the list, then run the list again."}},
+      {"sites.lst", "synth12.rwl\nnm046\x01.rwl\n",
+       {" Line 2 of the list holds a control character (shown as ^A): nm046^A.rwl",
+        " Retype the name on that line without it, then run the list again."}},
+      {"mylist", "",
+       {" List file mylist is synth12_spectra.txt, an output file of the data set synth12.rwl, which the run "
+        "writes anew.",
+        " Copy the list file under another name and give that name, then run the list again."}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed + ": " + c.refusal.front());
+    e2e::Sandbox box;
+    box.CopyData("synth12.rwl", "synth12.rwl");
+    fs::create_directory(box.dir() / "folder.rwl");
+    for (const char* name : kCumulative) box.Put(name, "an earlier run's chronologies\n");
+    box.Put("sites.lst", c.list);
+    box.Put("synth12_spectra.txt", "synth12.rwl\n");
+    fs::create_symlink("synth12_spectra.txt", box.dir() / "mylist");
+    const auto before = box.Snapshot();
+    const e2e::Result r = box.Run(e2e::KestraneBatch(), ThenDefaults({c.typed}));
+    EXPECT_EQ(r.status, 1);
+    std::string refusal = "\n";
+    for (const std::string& line : c.refusal) refusal += "\n" + line;
+    EXPECT_TRUE(r.screen.ends_with(refusal + "\n" + kBatchAbnormal)) << Tail(r.screen);
+    EXPECT_EQ(box.Snapshot(), before);  // nothing emptied, nothing made
+  }
 }
 
 // ---------------------------------------------------------------------------

@@ -83,6 +83,9 @@ TEST(TheDataFile, IsNeverOpenedForWriting) {
     const std::size_t first = r.screen.find(refused);
     ASSERT_NE(first, std::string::npos) << Tail(r.screen);
     EXPECT_NE(r.screen.find(refused, first + 1), std::string::npos) << Tail(r.screen);
+    for (const char* shown : {"(shown as ^@): ca533^@\n", "(shown as ^I): ca533^I\n"}) {
+      EXPECT_TRUE(Has(r.screen, refused + " The name holds a control character " + shown)) << shown;
+    }
     EXPECT_EQ(box.Files(), std::vector<std::string>{"ca533"});
     EXPECT_EQ(box.Read("ca533"), original);
   }
@@ -99,14 +102,17 @@ TEST(TheDataFile, IsNeverOpenedForWriting) {
     EXPECT_EQ(box.Read("ca533"), original);
   }
   {
-    // The batch program's list file is a data file too.
+    // The batch program's list file is read too: as a data set's report it is refused.
     e2e::Sandbox box;
     box.CopyData("ca533.rwl", "kr.rwl");
     box.Put("kr_out_vKestraneBatch.txt", "kr.rwl\n");
     const e2e::Result r = box.Run(e2e::KestraneBatch(), {"kr_out_vKestraneBatch.txt", ""});
     EXPECT_EQ(r.status, 1);
-    EXPECT_TRUE(Has(r.screen, "\n Cannot open the output file kr_out_vKestraneBatch.txt: it is a data file being read\n"))
+    EXPECT_TRUE(Has(r.screen, "\n List file kr_out_vKestraneBatch.txt is an output file of the data set kr.rwl, which "
+                              "the run writes anew.\n Copy the list file under another name and give that name, then "
+                              "run the list again.\n"))
         << Tail(r.screen);
+    EXPECT_EQ(box.Files(), (std::vector<std::string>{"kr.rwl", "kr_out_vKestraneBatch.txt"}));
     EXPECT_EQ(box.Read("kr_out_vKestraneBatch.txt"), "kr.rwl\n");
   }
 }
@@ -217,6 +223,8 @@ TEST(PithOffsetFile, OneTheRunWritesIsRefusedAndTheNameAskedAgain) {
         << Tail(r.screen);
     EXPECT_TRUE(Has(r.screen, "\n 58 pith offsets read for 58 series\n"));
     EXPECT_EQ(box.Read("copy.txt"), offsets);
+    // Emptied as the cumulative file before its name was typed (README).
+    EXPECT_EQ(box.Read("gp_pith_offsets.txt"), "");
   }
   {
     // The interactive program's report reaches the offsets by a hard link;
@@ -233,8 +241,9 @@ TEST(PithOffsetFile, OneTheRunWritesIsRefusedAndTheNameAskedAgain) {
     EXPECT_EQ(r.status, 0) << Tail(r.screen);
     EXPECT_TRUE(Has(r.screen, PithRefused("pith.txt", "it is gp_out_vKestrane_2019.txt, a file this run is writing")))
         << Tail(r.screen);
-    EXPECT_TRUE(Has(r.screen, "==> \n There was an error reading your entry.\n          Hit return to enter a new "
-                              "file name or / to quit program."));
+    EXPECT_TRUE(Has(r.screen, "==> \n There was an error reading your entry.\n The name holds a control character "
+                              "(shown as ^@): gp_pith_offsets.txt^@junk\n          Hit return to enter a new file "
+                              "name or / to quit program."));
     EXPECT_TRUE(Has(r.screen, "\n 58 pith offsets read for 58 series\n"));
     EXPECT_EQ(box.Read("gp_pith_offsets.txt"), offsets);
   }

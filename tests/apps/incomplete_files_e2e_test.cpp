@@ -247,6 +247,7 @@ TEST(IncompleteFiles, SlashAfterAFileWasNamedIncompleteListsItAndEndsAbnormally)
 TEST(IncompleteFiles, TheBatchProgramLeavesTheChronologyOutOfTheCumulativeFilesAndEndsTheDataSet) {
   e2e::Sandbox box;
   box.CopyData("dza017.rwl", "dza017.rwl");
+  box.CopyData("synth12.rwl", "never_read.rwl");
   const std::string list = "dza017.rwl\nnever_read.rwl\n";
   box.Put("sites.lst", list);
   const e2e::Result r = box.Run(e2e::KestraneBatch(), WithReturns({"sites.lst", "", "", "R", "", "0"}, 29));
@@ -460,13 +461,14 @@ TEST(IncompleteFiles, TheBatchProgramEndsTheDataSetAndARedoThatRewritesTheFilesF
     SCOPED_TRACE("kept");
     e2e::Sandbox box;
     box.CopyData("steep12.rwl", "steep12.rwl");
+    box.CopyData("synth12.rwl", "synth12.rwl");
     const std::string list = "steep12.rwl\nsynth12.rwl\n";
     box.Put("sites.lst", list);
     const e2e::Result r = box.Run(e2e::KestraneBatch(), WithReturns(start, 1));
     ASSERT_EQ(r.status, 1) << Tail(r.screen);
     EXPECT_FALSE(Has(r.screen, "synth12"));  // the next data set is not begun
     EXPECT_EQ(box.Files(), SteepFiles({"SSFSTB_Crns.txt", "SSF_Crns.txt", "STDSTB_Crns.txt", "STD_Crns.txt",
-                                       "sites.lst", "steep12_out_vKestraneBatch.txt"}));
+                                       "sites.lst", "steep12_out_vKestraneBatch.txt", "synth12.rwl"}));
     CheckSteepRun(box, r, box.Read("steep12_out_vKestraneBatch.txt"), kBatchAbnormal);
     const std::vector<ChronologyExpectation> expected =
         Expected(box.Read("steep12_crns_col.txt"), {"stdcrn", "ssfcrn", "stdstb", "ssfstb"});

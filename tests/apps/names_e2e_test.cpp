@@ -3,7 +3,9 @@
 // protect its file; every output of a data set is named from one stem, its
 // blanks kept; and no data set of a batch run writes over another's
 // outputs. Each case checks the file really read (its series count), every
-// output the case expects, and every file the run read, byte for byte.
+// output the case expects, and every file the run read, byte for byte. The
+// list of a data set's output names, which the checks of pages, pith offset
+// files and batch lists rely on, holds every file a run writes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "files/output_names.h"
 #include "support/e2e.h"
 #include "support/text.h"
 
@@ -104,7 +107,8 @@ TEST(TypedNames, ADataFileWhoseOutputsCouldNotBeNamedIsRefusedBeforeAnythingIsWr
   const e2e::Result b = box.Run(e2e::KestraneBatch(), ThenDefaults({"sites.lst"}));
   EXPECT_EQ(b.status, 1);
   EXPECT_TRUE(b.screen.ends_with("\n Data file " + too_long + ":\n The name is longer than the file system allows (255 "
-                                 "characters between two '/', 4095 in all).\n" + kBatchAbnormal))
+                                 "characters between two '/', 4095 in all).\n Give the file a shorter name or "
+                                 "path in the list, then run the list again.\n" + kBatchAbnormal))
       << Tail(b.screen);
   EXPECT_EQ(box.Snapshot(), before);
 }
@@ -205,8 +209,8 @@ TEST(BatchOutputs, TwoDataFilesWhoseOutputsShareAStemEndTheRunBeforeAnythingIsWr
   const e2e::Result r = box.Run(e2e::KestraneBatch(), ThenDefaults({"sites.lst"}));
   EXPECT_EQ(r.status, 1);
   EXPECT_TRUE(r.screen.ends_with("\n Data files a/site.rwl and b/site.rwl would both write their outputs under the "
-                                 "stem site: each would replace the other's files.\n" +
-                                 kBatchAbnormal))
+                                 "stem site: each would replace the other's files.\n Rename one of the files, or "
+                                 "run them from separate folders.\n" + kBatchAbnormal))
       << Tail(r.screen);
   EXPECT_EQ(box.Snapshot(), before);  // nothing written, no cumulative file made
 }
@@ -225,6 +229,36 @@ TEST(BatchOutputs, TheSameDataFileListedTwiceIsRunTwice) {
   for (std::size_t k = 0; k < lines.size() / 4; ++k) block += lines[k] + "\n";
   EXPECT_EQ(box.Read("STD_Crns.txt"), block + block);
   EXPECT_EQ(box.Changed(before), std::vector<std::string>{});
+}
+
+// ------------------------------------------------------------------ the list of output names
+
+// Every file a run writes is on its data sets' output list: both programs,
+// with censoring, in regional-curve mode, with both running RBAR tables.
+TEST(OutputList, HoldsEveryFileARunWrites) {
+  // Decade ring widths, ratios, series of 50 years or more, the regional
+  // curve, then the defaults (the batch program's second set the same way).
+  const std::vector<std::string> interactive = {"indi005.rwl", "1", "r", "2", "50", "-2"};
+  const std::vector<std::string> batch = {"sites.lst", "", "", "r", "2", "50", "-2"};
+  for (const bool is_batch : {false, true}) {
+    SCOPED_TRACE(is_batch ? "batch" : "interactive");
+    e2e::Sandbox box;
+    for (const char* data : {"indi005.rwl", "synth12.rwl"}) box.CopyData(data, data);
+    box.Put("sites.lst", "indi005.rwl\nsynth12.rwl\n");
+    const e2e::Result r = box.Run(is_batch ? e2e::KestraneBatch() : e2e::Kestrane(),
+                                  ThenDefaults(is_batch ? batch : interactive), 120);
+    ASSERT_EQ(r.status, 0) << Tail(r.screen);
+    const auto variant = is_batch ? common::ProgramVariant::kBatch : common::ProgramVariant::kInteractive;
+    common::OutputNames outputs = files::DataSetOutputs("indi005.rwl", variant);
+    outputs.Append(files::DataSetOutputs("synth12.rwl", variant));
+    for (const std::string& file : box.Files()) {
+      const bool listed = std::ranges::find(outputs.names, file) != outputs.names.end() ||
+                          std::ranges::any_of(outputs.families, [&](const auto& f) { return f.Takes(file); });
+      EXPECT_TRUE(listed || file.ends_with(".rwl") || file == "sites.lst" || (is_batch && file.ends_with("_Crns.txt")))
+          << file;
+    }
+    for (std::string kind : {"_mnsl=50.txt", "_RCScurves.txt", "_Std_RBAR.txt", "_Ssf_RBAR.txt"}) EXPECT_TRUE(box.Has("indi005" + kind));
+  }
 }
 
 }  // namespace

@@ -1,16 +1,20 @@
 // The plot options menu of the real programs: a page is never saved over a
-// file the run reads or holds open, whatever path names it; a page that
-// cannot be written is named; colours come only from the colour map, so
-// PLplot has nothing to complain about. After each refusal the menu comes
-// back and the run goes on to its end.
+// file the run reads, holds open or writes later, nor over any existing file
+// that is not a page, whatever path or link names it; a page that cannot be
+// written is named, and one that fails part-way leaves the file it would
+// replace as it was; colours come only from the colour map, so PLplot has
+// nothing to complain about. After each refusal the menu comes back and the
+// run goes on to its end.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "support/e2e.h"
+#include "support/temp_dir.h"
 #include "support/text.h"
 
 namespace {
@@ -28,10 +32,11 @@ const fs::path kGolden = fs::path(KESTRANE_TEST_DATA).parent_path() / "golden";
 const std::string kInteractiveReport = "synth12_out_vKestrane_2019.txt";
 const std::string kBatchReport = "synth12_out_vKestraneBatch.txt";
 
-// A refusal line of the save path, followed by the menu again.
+// A refusal of the save path and what to do instead, then the menu again.
 std::string Refused(const std::string& name, const std::string& why) {
-  return "\n" + std::string(15, ' ') + "Cannot write the plot file " + name + ": " + why + "\n\n\n" +
-         std::string(15, ' ') + "|*";
+  const std::string pad(15, ' ');
+  return "\n" + pad + "Cannot write the plot file " + name + ": " + why + "\n" + pad +
+         "Type s to save the page under another name.\n\n\n" + pad + "|*";
 }
 
 // `plot_answers` at the first plot options menu of the interactive program
@@ -221,11 +226,16 @@ TEST(PlotPages, APageThatCannotBeWrittenIsNamedAndTheMenuComesBack) {
 // that file would replace it, or it the file.
 TEST(PlotPageNames, NoPageTakesTheNameOfAnOutputTheRunWritesLater) {
   Synth12 s;
+  // A link is followed to its target, also one not yet written.
+  fs::create_symlink("synth12_crns_col.txt", s.box.dir() / "pg.ps");
   const e2e::Result r = s.box.Run(e2e::Kestrane(),
                                   InteractiveRun({"s", "synth12_crns_col.txt", "s", "./synth12_spectra.txt", "s",
-                                                  "synth12_SSF_RAW_Ratios.txt", "s", "synth12_Ssf_RBAR.txt", "c"}),
+                                                  "synth12_SSF_RAW_Ratios.txt", "s", "synth12_Ssf_RBAR.txt", "s",
+                                                  "pg.ps", "c"}),
                                   120);
   ASSERT_EQ(r.status, 0) << Tail(r.screen);
+  EXPECT_TRUE(Has(r.screen, Refused("pg.ps", "it is synth12_crns_col.txt, an output file this run writes")));
+  EXPECT_TRUE(fs::is_symlink(s.box.dir() / "pg.ps"));
   EXPECT_TRUE(Has(r.screen, Refused("synth12_crns_col.txt", "it is an output file this run writes")));
   EXPECT_TRUE(Has(r.screen, Refused("./synth12_spectra.txt", "it is synth12_spectra.txt, an output file this run writes")));
   EXPECT_TRUE(Has(r.screen, Refused("synth12_SSF_RAW_Ratios.txt", "it is an output file this run writes")));
@@ -234,17 +244,76 @@ TEST(PlotPageNames, NoPageTakesTheNameOfAnOutputTheRunWritesLater) {
   EXPECT_TRUE(s.box.Read("synth12_spectra.txt").starts_with(" FREQUENCY"));
   s.ExpectInputsUnchanged();
 
-  // The batch program: a later data set's report and chronology table.
+  // The batch program: a later data set's report (also through a link),
+  // chronology table and the names its censored data sets may take.
   Synth12 b;
   b.box.CopyData("synth12.rwl", "later.rwl");
   b.box.Put("sites.lst", "synth12.rwl\nlater.rwl\n");
-  const e2e::Result l = b.box.Run(
-      e2e::KestraneBatch(), BatchRun({"s", "later_out_vKestraneBatch.txt", "s", "later_crns_col.txt", "c"}), 120);
+  fs::create_symlink("later_out_vKestraneBatch.txt", b.box.dir() / "pg.ps");
+  const e2e::Result l = b.box.Run(e2e::KestraneBatch(),
+                                  BatchRun({"s", "later_out_vKestraneBatch.txt", "s", "later_crns_col.txt", "s", "pg.ps",
+                                            "s", "later_mnsl=100.txt", "s", "./later_comm=1850-1950.txt", "c"}),
+                                  120);
   ASSERT_EQ(l.status, 0) << Tail(l.screen);
   EXPECT_TRUE(Has(l.screen, Refused("later_out_vKestraneBatch.txt", "it is an output file this run writes")));
   EXPECT_TRUE(Has(l.screen, Refused("later_crns_col.txt", "it is an output file this run writes")));
+  EXPECT_TRUE(Has(l.screen, Refused("pg.ps", "it is later_out_vKestraneBatch.txt, an output file this run writes")));
+  const std::string censored = "a name a censored data set of this run may take";
+  EXPECT_TRUE(Has(l.screen, Refused("later_mnsl=100.txt", "it is " + censored)));
+  EXPECT_TRUE(Has(l.screen, Refused("./later_comm=1850-1950.txt", "it is later_comm=1850-1950.txt, " + censored)));
   EXPECT_FALSE(Has(b.box.Read("later_out_vKestraneBatch.txt"), "%!PS"));
   EXPECT_TRUE(b.box.Read("later_crns_col.txt").starts_with("  Year  SSize"));
+}
+
+// An existing file is replaced only when it is itself a page: notes or a
+// data set are refused. Every page written is named, through a
+// link with the file it reached.
+TEST(PlotPageNames, OnlyAPageReplacesAnExistingFileAndEverySaveIsNamed) {
+  for (const bool is_batch : {false, true}) {
+    SCOPED_TRACE(is_batch ? "batch" : "interactive");
+    Synth12 s;
+    s.box.Put("notes.txt", "field notes\n");
+    s.box.CopyData("ca533.rwl", "other.rwl");
+    s.box.Put("old.ps", "%!PS-Adobe-2.0 an earlier page\n");
+    fs::create_symlink("old.ps", s.box.dir() / "link.ps");
+    const auto before = s.box.Snapshot();
+    const std::vector<std::string> plot = {"s", "notes.txt", "s", "other.rwl", "s", "link.ps", "s", "new.ps", "c"};
+    const e2e::Result r = s.box.Run(is_batch ? e2e::KestraneBatch() : e2e::Kestrane(),
+                                    is_batch ? BatchRun(plot) : InteractiveRun(plot), 120);
+    ASSERT_EQ(r.status, 0) << Tail(r.screen);
+    for (const char* name : {"notes.txt", "other.rwl"}) {
+      EXPECT_TRUE(Has(r.screen, Refused(name, "it exists and is not a plot page"))) << name;
+      EXPECT_EQ(s.box.Read(name), before.at(name)) << name;
+    }
+    const std::string written = "\n" + std::string(15, ' ') + "Plot file written: ";
+    EXPECT_TRUE(Has(r.screen, written + "link.ps -> " + fs::canonical(s.box.dir() / "old.ps").string() + "\n\n\n"));
+    EXPECT_TRUE(Has(r.screen, written + "new.ps\n\n\n"));
+    EXPECT_TRUE(s.box.Read("old.ps").starts_with("%!PS-Adobe-2.0 EPSF-2.0\n"));
+    EXPECT_EQ(s.box.Read("old.ps"), s.box.Read("new.ps"));  // the same page, drawn twice
+  }
+}
+
+// A page that cannot be written whole (here it passes the largest file the
+// program may write, as on a full disk) leaves the page it would replace as
+// it was, and no cut page beside it. (Both programs save through one path.)
+TEST(PlotPages, ASaveThatFailsPartWayLeavesTheFileItWouldReplaceAsItWas) {
+  if (std::system("prlimit --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "prlimit is not installed";
+  // The page saved whole once; then one byte less may be written: its
+  // draft, a little smaller, is still drawn whole.
+  Synth12 s;
+  ASSERT_EQ(s.box.Run(e2e::Kestrane(), InteractiveRun({"s", "whole.ps", "/"})).status, 0);
+  const std::uintmax_t size = fs::file_size(s.box.dir() / "whole.ps");
+  test_support::TempDir bin;
+  const std::string limited = bin.Put("limited", "#!/bin/sh\ntrap '' XFSZ\nexec prlimit --fsize=" +
+                                                     std::to_string(size - 1) + " " + e2e::Kestrane() + "\n");
+  fs::permissions(limited, fs::perms::owner_all);
+  s.box.Put("old.ps", "%!PS-Adobe-2.0 an earlier page\n");
+  const auto before = s.box.Files();
+  const e2e::Result r = s.box.Run(limited, InteractiveRun({"s", "old.ps", "/"}));
+  EXPECT_EQ(r.status, 0) << Tail(r.screen);
+  EXPECT_TRUE(Has(r.screen, Refused("old.ps", "File too large"))) << Tail(r.screen);
+  EXPECT_EQ(s.box.Read("old.ps"), "%!PS-Adobe-2.0 an earlier page\n");
+  EXPECT_EQ(s.box.Files(), before);  // nothing beside it
 }
 
 // A name that exists and is not a regular file takes no page, nor does the
@@ -257,10 +326,12 @@ TEST(PlotPageNames, ANameThatIsNotARegularFileIsRefused) {
   fs::create_directory(s.box.dir() / "folder.ps");
   const e2e::Result r =
       s.box.Run(e2e::Kestrane(),
-                InteractiveRun({"s", "pipe.ps", "s", "/dev/stdout", "s", "/proc/self/fd/0", "s", "folder.ps", "c"}), 60);
+                InteractiveRun({"s", "pipe.ps", "s", "/dev/stdout", "s", "/proc/self/fd/0", "s", "folder.ps", "s",
+                                "new_folder.ps/", "c"}),
+                60);
   ASSERT_EQ(r.status, 0) << Tail(r.screen);
   EXPECT_TRUE(r.screen.ends_with(kFinished));
-  for (const char* name : {"pipe.ps", "folder.ps"}) {
+  for (const char* name : {"pipe.ps", "folder.ps", "new_folder.ps/"}) {
     EXPECT_TRUE(Has(r.screen, Refused(name, "it is not a regular file"))) << name;
   }
   for (const char* name : {"/dev/stdout", "/proc/self/fd/0"}) {

@@ -169,15 +169,17 @@ TEST(ReadDataSet, FailedReadThenTryAgainAsksForANewName) {
   ExpectSummary(box, r, "      2  1899  1904     6");
 }
 
+// "/" ends the run as "Q" does: the data file was refused, and a script
+// must not take the end for a finished run.
 TEST(ReadDataSet, FailedReadThenQuit) {
-  e2e::Sandbox box;
-  box.Put("data.txt", "\n\n");
-  const e2e::Result r = box.Run(e2e::Kestrane(), {"data.txt", "3", "0", "", "q"});
-  EXPECT_EQ(r.status, 1);
-  EXPECT_TRUE(Has(r.screen, " No series were found in the data file.\n"));
-  const std::string tail = kTryAgain + "\n Program Terminating\n";
-  ASSERT_GE(r.screen.size(), tail.size());
-  EXPECT_EQ(r.screen.substr(r.screen.size() - tail.size()), tail) << r.screen;
+  for (const char* quit : {"q", "/", " /"}) {
+    e2e::Sandbox box;
+    box.Put("data.txt", "\n\n");
+    const e2e::Result r = box.Run(e2e::Kestrane(), {"data.txt", "3", "0", "", quit});
+    EXPECT_EQ(r.status, 1) << quit;
+    EXPECT_TRUE(Has(r.screen, " No series were found in the data file.\n"));
+    EXPECT_TRUE(r.screen.ends_with(kTryAgain + "\n Program Terminating\n")) << quit << r.screen;
+  }
 }
 
 // A real archive file whose series span more than 6001 years (-5407 to

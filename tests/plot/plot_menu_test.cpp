@@ -338,8 +338,8 @@ TEST(PlotMenu, SaveTranscriptAndDevice) {
   EXPECT_EQ(s.console.transcript(),
             MenuText(kSeriesBox, "s") + "\n" + pad + "NOTE: The image file you are about to create is PostScript. \n" +
                 pad + "To make this readily apparent to your OS we recommend adding\n" + pad +
-                "the extension .ps to the file name.\n" + pad + "Enter plot file name > " + "  " + name + "\n" +
-                MenuText(kSeriesBox, "c"));
+                "the extension .ps to the file name.\n" + pad + "Enter plot file name > " + "  " + name + "\n\n" +
+                pad + "Plot file written: " + name + "\n" + MenuText(kSeriesBox, "c"));
   const std::string text = s.plotter.Text();
   EXPECT_NE(text.find("sdev psc\nsetopt geometry 600x1000\nsfnam " + name + "\n"), std::string::npos);
   EXPECT_EQ(Pages(s), 2);  // the screen drawing and the file; no new screen drawing after saving
@@ -360,7 +360,8 @@ TEST(PlotMenu, WindowWaitIsAnnouncedBeforeEachScreenDrawing) {
   const std::string pad = Pad(16);
   const std::string save = "\n" + pad + "NOTE: The image file you are about to create is PostScript. \n" + pad +
                            "To make this readily apparent to your OS we recommend adding\n" + pad +
-                           "the extension .ps to the file name.\n" + pad + "Enter plot file name > " + name + "\n";
+                           "the extension .ps to the file name.\n" + pad + "Enter plot file name > " + name + "\n\n" +
+                           pad + "Plot file written: " + name + "\n";
   EXPECT_EQ(s.console.transcript(), line + MenuText(kSeriesBox, "0") + line + MenuText(kSeriesBox, "s") + save +
                                         MenuText(kSeriesBox, "99") + line + MenuText(kSeriesBox, "c"));
   EXPECT_EQ(Pages(s), 4);

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "common/console.h"
+#include "common/temporary_files.h"
 #include "common/units.h"
 #include "plot/plots.h"
 #include "support/temp_dir.h"
@@ -377,7 +378,8 @@ TEST_F(PostScriptTest, SavingTwiceWritesTwoFilesAndIsQuick) {
 }
 
 // A run interrupted while a page is drawn leaves no draft in the temporary
-// folder: the page is drawn into a draft there, then copied to its name.
+// folder: the page is drawn into a draft there, then put in its place. The
+// programs ask for the removal at their start, as the child does here.
 TEST_F(PostScriptTest, AnInterruptedSaveLeavesNoDraft) {
   const fs::path temporary = dir_ / "tmp";
   fs::create_directories(temporary);
@@ -385,6 +387,7 @@ TEST_F(PostScriptTest, AnInterruptedSaveLeavesNoDraft) {
   ASSERT_GE(child, 0);
   if (child == 0) {
     setenv("TMPDIR", temporary.c_str(), 1);
+    common::RemoveTemporaryFilesOnSignals();
     PlplotPlotter plotter(false);
     plotter.sdev("psc");
     plotter.sfnam((dir_ / "page.ps").string());

@@ -92,13 +92,18 @@ TEST_F(ReadDataSetTest, BatchEndsItsRunWhenNothingIsReadOrQIsTyped) {
   EXPECT_EQ(Transcript().find("missing data flags"), std::string::npos);
 }
 
+// A listed file that went missing after the list was checked: the reason,
+// and the end of any other data set that cannot be processed.
 TEST_F(ReadDataSetTest, BatchStopsWhenAListedFileCannotBeOpened) {
   EXPECT_EQ(ReadBatch("absent.rwl", {""}), 1);
   EXPECT_EQ(Unread(), 0u);
-  const std::string name = common::Fixed(dir().File("absent.rwl"), 50);
-  EXPECT_EQ(Transcript(), "\n WTF! Error opening data file: " + name + "\n\n");
+  const std::string name = dir().File("absent.rwl");
+  EXPECT_EQ(Transcript(), "\n WTF! Error opening data file: " + common::Fixed(name, 50) + "\n The data file " + name +
+                              " cannot be opened: No such file or directory.\n\n Reading the data set " + name +
+                              " failed: it is not processed.\n\n Abnormal termination of program Kestrane_ "
+                              "KestraneBatch  \n\n Hit RETURN to Quit\n");
   // The report says why the run ends, with the name as typed.
-  EXPECT_EQ(Report(), "\n READING THE DATA SET " + dir().File("absent.rwl") + " FAILED: IT IS NOT PROCESSED.\n");
+  EXPECT_EQ(Report(), "\n READING THE DATA SET " + name + " FAILED: IT IS NOT PROCESSED.\n");
 }
 
 }  // namespace

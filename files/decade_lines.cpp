@@ -70,6 +70,7 @@ bool ParseWith(const Layout& layout, const fmt::Format& format, bool chronology,
   for (std::size_t j = 0; j < 10; ++j) {
     std::size_t from = head + 1 + j * step;
     out.present[j] = !Blank(record, from, from + (chronology ? 3 : 5));
+    out.depth_present[j] = chronology && !Blank(record, from + 4, from + 6);
     out.justified[j] = chronology ? Justified(record, from, from + 3) && Justified(record, from + 4, from + 6)
                                   : Justified(record, from, from + 5);
   }
@@ -172,6 +173,28 @@ bool DecadeLineReader::StartsHeaderSeries(std::string_view record) { return Colu
 
 bool DecadeLineReader::Skipped(std::string_view record) const {
   return chronology_ ? Blank(record, 7, 10) : Blank(record, 9, 12);
+}
+
+bool DecadeLineReader::HoldsCarriageReturn(std::string_view record) {
+  return record.find('\r') != std::string_view::npos;
+}
+
+bool DecadeLineReader::RunsPastLastField(std::string_view record) const {
+  return !chronology_ && Column(record, 72) != ' ' && Column(record, 73) != ' ';
+}
+
+std::optional<int> DecadeLineReader::HeadYear(std::string_view record) const {
+  const std::size_t head = chronology_ ? 10 : 12;  // last column of the year
+  for (std::size_t width : {4, 5, 6}) {  // the standard year, then the two wide ones a "-" opens
+    const std::size_t from = head - width + 1;
+    if (width > 4 && Column(record, from) != '-') continue;
+    const std::string format = "(" + std::to_string(from - 1) + "x,i" + std::to_string(width) + ")";
+    int year = 0;
+    if (Blank(record, from, head) || !Justified(record, from, head)) continue;
+    if (fmt::ReadFrom(format, record, &year) != fmt::ReadStatus::kOk) continue;
+    if (width == 4 || year <= -1000) return year;
+  }
+  return std::nullopt;
 }
 
 // Every reading of a data line that converts, best first: the five-wide

@@ -294,10 +294,10 @@ std::optional<RwlResult> SeriesReader::TitleLine(std::string_view record) {
 // Whether a record that does not read, met where a series' first line
 // should stand, is that line damaged: its identifier columns carry the
 // identifier of the data line after it, which starts a decade as a
-// series' second line does, and its own year, where it reads, is of the
-// decade before (a chronology's must read: its title lines often begin
-// with its identifier). Then the series is named and next_year_ is the
-// year of that second line. Reads ahead and comes back.
+// series' second line does. A chronology's title lines often begin with
+// its identifier, so there the record's year must also read and be of the
+// decade before. Then the series is named and next_year_ is the year of
+// that second line. Reads ahead and comes back.
 bool SeriesReader::DamagedFirstLine(std::string_view record) {
   const common::Unit::Position start = lines_->Tell();
   std::optional<std::string> following = lines_->NextRecord();
@@ -309,8 +309,10 @@ bool SeriesReader::DamagedFirstLine(std::string_view record) {
   lines_->Seek(start);
   if (!next || next->year % 10 != 0) return false;
   if (BlankedId(common::Fixed(record, next->id.size())) != BlankedId(next->id)) return false;
-  const std::optional<int> year = lines_->HeadYear(record);
-  if (year ? NextLineYear(*year, chronology_, true) != next->year : chronology_) return false;
+  if (chronology_) {
+    const std::optional<int> year = lines_->HeadYear(record);
+    if (!year || NextLineYear(*year, true, true) != next->year) return false;
+  }
   SetIdentifier(next->id);
   next_year_ = next->year;
   return true;

@@ -975,6 +975,8 @@ TEST_F(DecadeTest, DamagedLinesAreRefusedOrNamedWithTheLineShown) {
        "\n Series B1: this line does not read as the first line of the series, whose line of 1910 follows it:\n"
        " B1      19O0   400",
        1},
+      {"first line joined with the second", "mr", Based("  1360\n", "  1360"),
+       "\n Series A1: this line does not read as the first line of the series, whose line of 1920 follows it:\n", 0},
       // A first line with more values than its year leaves room for.
       {"first year too late", "mr", Based("A1      1901", "A1      1902"),
        "\n Series A1: this line holds 9 values where 1902 leaves room for 8:\n"

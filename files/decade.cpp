@@ -506,20 +506,28 @@ void SeriesReader::LookPastUnreadLines(AfterLine& after, std::string_view unread
 }
 
 // Whether the data lines from `line` on reach -9999 before any other end
-// (a 999 that ends a line, a line that does not read, a header-and-format
-// series, the end of the file). Reads ahead without coming back.
+// (a 999 that ends a line, unless the line's own next line follows, as
+// within a series; a line that does not read, a header-and-format series,
+// the end of the file). Reads ahead without coming back.
 bool SeriesReader::ClosedByMinus9999(DecadeLine line) {
   for (;;) {
-    if (const int end = lines_->EndSlot(line); end > 0) {
-      return line.value[static_cast<std::size_t>(end - 1)] == common::kRwlEnd;
-    }
+    const int end = lines_->EndSlot(line);
+    if (end > 0 && line.value[static_cast<std::size_t>(end - 1)] == common::kRwlEnd) return true;
     std::optional<std::string> record = lines_->NextRecord();
     while (record && !DecadeLineReader::StartsHeaderSeries(*record) && lines_->Skipped(*record)) {
       record = lines_->NextRecord();
     }
     if (!record || DecadeLineReader::StartsHeaderSeries(*record)) return false;
-    const std::optional<DecadeLine> next = lines_->Read(*record, line.year + 10);
+    const int next_year = line.year + line.last_slot - line.first_slot + 1;
+    const std::optional<DecadeLine> next = lines_->Read(*record, next_year);
     if (!next) return false;
+    if (end > 0) {
+      const std::size_t width = std::min(line.id.size(), next->id.size());
+      if (next->year != next_year || BlankedId(std::string_view(next->id).substr(0, width)) !=
+                                         BlankedId(std::string_view(line.id).substr(0, width))) {
+        return false;
+      }
+    }
     line = *next;
   }
 }

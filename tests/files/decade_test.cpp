@@ -1029,6 +1029,13 @@ TEST_F(DecadeTest, DamagedLinesAreRefusedOrNamedWithTheLineShown) {
        "\n Series A1: this line does not read as the line of 1920 that should follow:\n NOTE: core cracked here\n" +
            value_999 + mend,
        0},
+      {"line ending in a 999 repeated", "mr",
+       After999("A1      1910  1528   879   792  1363  1507  1525  1375  1213   708   999\n"
+                "A1      1920  1268  1093  1174  1108  1481  1210   574  1048   499   373\n"),
+       "\n Series A1: this line is for 1910 where the line of 1920 should follow:\n"
+       " A1      1910  1528   879   792  1363  1507  1525  1375  1213   708   999\n" +
+           value_999 + " Mend that line, or add the line of 1920 missing before it, and read the file again.\n",
+       0},
       {"identifier in lower case after a 999", "mr",
        "A1      1910  1528   879   792  1363  1507  1525  1375  1213   708   999\n"
        "a1      1930  1368  1193 -9999\n",

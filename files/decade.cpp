@@ -220,6 +220,11 @@ RwlResult SeriesReader::Read() {
       return RefuseLine("this line does not read as the first line of the series, whose line of " +
                             std::to_string(next_year_) + " follows it:",
                         *record, kMendLineStep);
+    } else if (lines_->LooksLikeDataLine(*record)) {
+      // A series' first line that does not read, whatever follows it: as a
+      // title line it would be shown and the series lost.
+      SetIdentifier(common::Fixed(*record, IdColumns(*lines_->HeadYear(*record), chronology_)));
+      return RefuseLine("this line does not read as a data line:", *record, kMendLineStep);
     } else {
       done = TitleLine(*record);
     }
@@ -366,10 +371,13 @@ std::optional<RwlResult> SeriesReader::TakeLine(std::string_view record, const D
   if (first_line_) SetIdentifier(line.id);
   int end_slot = lines_->EndSlot(line);
   if (!lines_->Aligned(line, end_slot > 0 ? end_slot : line.last_slot)) return RefuseMisaligned(record);
+  const char* split = "Put a value that slid out of its field back in it, or split two records joined on one line, "
+                      "and read the file again.";
   if (lines_->RunsPastLastField(record)) {
-    return RefuseLine("this line runs on from column 72 into column 73, past its last value field:", record,
-                      "Put a value that slid out of its field back in it, or split two records joined on one line, "
-                      "and read the file again.");
+    return RefuseLine("this line runs on from column 72 into column 73, past its last value field:", record, split);
+  }
+  if (lines_->HoldsJoinedRecord(record)) {
+    return RefuseLine("this line holds another record after column 72:", record, split);
   }
   if (first_line_ && !chronology_) {
     if (std::optional<RwlResult> refused = RefuseExtraValues(record, line)) return refused;

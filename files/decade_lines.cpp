@@ -183,6 +183,13 @@ bool DecadeLineReader::RunsPastLastField(std::string_view record) const {
   return !chronology_ && Column(record, 72) != ' ' && Column(record, 73) != ' ';
 }
 
+bool DecadeLineReader::HoldsJoinedRecord(std::string_view record) const {
+  if (chronology_ || record.size() <= 72) return false;
+  const std::string_view after = record.substr(72);
+  const std::size_t start = after.find_first_not_of(' ');
+  return start != std::string_view::npos && LooksLikeDataLine(after.substr(start));
+}
+
 std::optional<int> DecadeLineReader::HeadYear(std::string_view record) const {
   const std::size_t head = chronology_ ? 10 : 12;  // last column of the year
   for (std::size_t width : {4, 5, 6}) {  // the standard year, then the two wide ones a "-" opens
@@ -195,6 +202,21 @@ std::optional<int> DecadeLineReader::HeadYear(std::string_view record) const {
     if (width == 4 || year <= -1000) return year;
   }
   return std::nullopt;
+}
+
+bool DecadeLineReader::LooksLikeDataLine(std::string_view record) const {
+  if (!HeadYear(record)) return false;
+  const std::size_t head = chronology_ ? 10 : 12;
+  const std::size_t step = chronology_ ? 7 : 6;
+  const std::size_t width = chronology_ ? 4 : 6;
+  for (std::size_t j = 0; j < 10; ++j) {
+    const std::size_t from = head + 1 + j * step;
+    if (Blank(record, from, from + width - 1) || !Justified(record, from, from + width - 1)) continue;
+    int value = 0;
+    const std::string format = "(" + std::to_string(from - 1) + "x,i" + std::to_string(width) + ")";
+    if (fmt::ReadFrom(format, record, &value) == fmt::ReadStatus::kOk) return true;
+  }
+  return false;
 }
 
 // Every reading of a data line that converts, best first: the five-wide

@@ -87,9 +87,16 @@ class DecadeLineReader {
   // record joined on. Text after column 72 that a blank parts from the last
   // field is a note and is ignored.
   bool RunsPastLastField(std::string_view record) const;
+  // A ring-width record that holds, after a blank past column 72, the
+  // look of a data line (LooksLikeDataLine): the next record joined on.
+  bool HoldsJoinedRecord(std::string_view record) const;
   // The year of a record whose identifier and year columns read as those
   // of a data line, whatever its values hold.
   std::optional<int> HeadYear(std::string_view record) const;
+  // Whether a record that does not read as a data line still has the look
+  // of one: its year reads (HeadYear) and a value field holds a number,
+  // right-justified. No title line of the archive's files has it.
+  bool LooksLikeDataLine(std::string_view record) const;
 
   // `record` read as a data line, nullopt when it is none (a title line).
   // Inside a series (`expected_year` given) the reading whose year is the

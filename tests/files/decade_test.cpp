@@ -977,6 +977,9 @@ TEST_F(DecadeTest, DamagedLinesAreRefusedOrNamedWithTheLineShown) {
        1},
       {"first line joined with the second", "mr", Based("  1360\n", "  1360"),
        "\n Series A1: this line does not read as the first line of the series, whose line of 1920 follows it:\n", 0},
+      {"series on one line", "mr",
+       kBase + "C1      1902   100   200   300   400   500   600   700   800C1      1910   900 -9999\n",
+       "\n Series C1: this line does not read as a data line:\n C1      1902   100", 2},
       // A first line with more values than its year leaves room for.
       {"first year too late", "mr", Based("A1      1901", "A1      1902"),
        "\n Series A1: this line holds 9 values where 1902 leaves room for 8:\n"
@@ -1004,6 +1007,9 @@ TEST_F(DecadeTest, DamagedLinesAreRefusedOrNamedWithTheLineShown) {
        "\n Series A1" + runs_on +
            " A1      1910  1528   879   792  1363  1507  1525  1375  1213   708   912A1      1920  1268  1093  11\n",
        0},
+      {"record joined after blanks", "mr",
+       Based("  1193 -9999\n", "  1193 -9999" + std::string(42, ' ') + "C1      1950   100 -9999\n"),
+       "\n Series A1: this line holds another record after column 72:\n", 0},
       {"bare CR", "mr", Based("   708   912\n", "   708   912\r"),
        "\n Series A1: this line holds a carriage return (shown as <CR>) before its end:\n"
        " A1      1910  1528   879   792  1363  1507  1525  1375  1213   708   912<CR>A1      1920  1268  1093  1\n"

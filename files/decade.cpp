@@ -665,7 +665,6 @@ RwlResult SeriesReader::RefuseLine(const std::string& why, std::string_view reco
   return Refuse({named, Shown(record), next_step});
 }
 
-
 void SeriesReader::Echo(std::string_view text) {
   if (LUNECH_ > 0) dialog_.units().WriteLine(LUNECH_, text);
 }

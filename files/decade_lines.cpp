@@ -51,6 +51,15 @@ bool Justified(std::string_view record, std::size_t from, std::size_t to) {
   return last == field.size() - 1 || digits == "-9999";
 }
 
+// The integer standing right-justified in columns from..to, if one does.
+std::optional<int> NumberIn(std::string_view record, std::size_t from, std::size_t to) {
+  if (Blank(record, from, to) || !Justified(record, from, to)) return std::nullopt;
+  int value = 0;
+  const std::string format = "(" + std::to_string(from - 1) + "x,i" + std::to_string(to - from + 1) + ")";
+  if (fmt::ReadFrom(format, record, &value) != fmt::ReadStatus::kOk) return std::nullopt;
+  return value;
+}
+
 bool ParseWith(const Layout& layout, const fmt::Format& format, bool chronology, std::string_view record,
                DecadeLine& out) {
   out.id.assign(static_cast<std::size_t>(layout.id_width), ' ');
@@ -195,11 +204,8 @@ std::optional<int> DecadeLineReader::HeadYear(std::string_view record) const {
   for (std::size_t width : {4, 5, 6}) {  // the standard year, then the two wide ones a "-" opens
     const std::size_t from = head - width + 1;
     if (width > 4 && Column(record, from) != '-') continue;
-    const std::string format = "(" + std::to_string(from - 1) + "x,i" + std::to_string(width) + ")";
-    int year = 0;
-    if (Blank(record, from, head) || !Justified(record, from, head)) continue;
-    if (fmt::ReadFrom(format, record, &year) != fmt::ReadStatus::kOk) continue;
-    if (width == 4 || year <= -1000) return year;
+    const std::optional<int> year = NumberIn(record, from, head);
+    if (year && (width == 4 || *year <= -1000)) return year;
   }
   return std::nullopt;
 }
@@ -211,10 +217,7 @@ bool DecadeLineReader::LooksLikeDataLine(std::string_view record) const {
   const std::size_t width = chronology_ ? 4 : 6;
   for (std::size_t j = 0; j < 10; ++j) {
     const std::size_t from = head + 1 + j * step;
-    if (Blank(record, from, from + width - 1) || !Justified(record, from, from + width - 1)) continue;
-    int value = 0;
-    const std::string format = "(" + std::to_string(from - 1) + "x,i" + std::to_string(width) + ")";
-    if (fmt::ReadFrom(format, record, &value) == fmt::ReadStatus::kOk) return true;
+    if (NumberIn(record, from, from + width - 1)) return true;
   }
   return false;
 }

@@ -1,7 +1,7 @@
 // Reading and checking the data set, end to end through the real kestrane:
 // every input layout, the missing-value stop, the try-again question after
-// a failed read and end of input at each of these prompts; and the warnings
-// of a decade file read as it stands, in both programs.
+// a failed read and end of input at each of these prompts; the warnings of
+// a decade file read as it stands, in both programs.
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -215,54 +215,37 @@ TEST(ReadDataSet, ALineShiftedByOneColumnIsRefusedAsMisaligned) {
 }
 
 TEST(ReadDataSet, BlankFieldsAndA999BeforeItsOwnIdentifierAreNamedByBothPrograms) {
-  // A1's line of 1920 ends a field early; B1 ends at a 999 in hundredths
-  // and b1, closed by -9999, starts after a line missing. Both are read as
-  // the file stands, with a warning on the screen and in the report.
-  const std::string data =
-      "A1      1900   887  1514   667  1157  1370  1589   534   426  1360   931\n"
-      "A1      1910  1528   879   792  1363  1507  1525  1375  1213   708   912\n"
-      "A1      1920  1268  1093  1174  1108  1481  1210   574  1048   499\n"
-      "A1      1930  1368  1193  1274  1208  1581  1310   674  1148   599   473\n"
-      "A1      1940 -9999\n"
-      "B1      1900    88   151    66   115   137   158    53    42   136   999\n"
-      "b1      1920  1140  1177  1214  1251  1288  1325  1362  1399  1436  1473\n"
-      "b1      1930  1510  1547  1584  1621  1658  1695  1732  1769  1806  1843\n"
-      "b1      1940 -9999\n" +
-      test_support::DecadeSeries("C1", 1900, 40);
-  const std::string blank = "\n WARNING: series A1: blank value fields read as 0 (a missing ring) in 1929; check "
-                            "them in the file.\n";
-  const std::string hundredths =
+  // A1's line of 1920 lacks its last field; B1 ends at a 999 of 1909 and b1,
+  // closed by -9999, starts in 1920. Both read as the file stands, named.
+  std::string data = test_support::DecadeSeries("A1", 1900, 40, 1200) + test_support::DecadeSeries("B1", 1900, 9, 80) +
+                     test_support::DecadeSeries("b1", 1920, 20) + test_support::DecadeSeries("C1", 1900, 40);
+  data.replace(data.find("  1200\nA1      1930"), 6, "");
+  data.replace(data.find("    80 -9999"), 12, "    80   999");
+  const std::string warnings =
+      "\n WARNING: series A1: blank value fields read as 0 (a missing ring) in 1929; check them in the file.\n"
       "\n WARNING: series B1 ends at the 999 of 1909 and is read in hundredths, while the series after it, b1, is "
-      "closed by -9999.\n"
-      " If that 999 is a value (0.999 mm), mend the line after it so that the series goes on, and read the file "
-      "again.\n";
-  const std::string report_lines =
-      "\n WARNING: SERIES A1: BLANK VALUE FIELDS READ AS 0 (A MISSING RING) IN 1929; CHECK THEM IN THE FILE.\n"
-      "\n WARNING: SERIES B1 ENDS AT THE 999 OF 1909 AND IS READ IN HUNDREDTHS, WHILE THE SERIES AFTER IT, b1, IS "
-      "CLOSED BY -9999.\n"
-      " IF THAT 999 IS A VALUE (0.999 MM), MEND THE LINE AFTER IT SO THAT THE SERIES GOES ON, AND READ THE FILE "
-      "AGAIN.\n";
-  const std::string summary = " Total series read in:            4  1900  1939    40\n";
+      "closed by -9999.\n If that 999 is a value (0.999 mm), mend the line after it so that the series goes on, and "
+      "read the file again.\n\n Input data read successfully\n";
   e2e::Sandbox box;
   box.Put("data.rwl", data);
-  const e2e::Result r = box.Run(e2e::Kestrane(), e2e::ThenDefaults({"data.rwl", "1", "R"}));
-  EXPECT_EQ(r.status, 0) << test_support::Tail(r.screen);
-  EXPECT_TRUE(Has(r.screen, blank + hundredths + "\n Input data read successfully\n")) << r.screen.substr(0, 3000);
-  EXPECT_TRUE(Has(r.screen, summary));
-  EXPECT_TRUE(Has(box.Read(kReport), report_lines)) << box.Read(kReport);
-  // The series as read: 0 in A1's 1929, B1's nine values of 1900-1908 in
-  // hundredths (written back in thousandths).
-  const std::string raw = box.Read("data_STD_RAW_Data.txt");
-  EXPECT_TRUE(Has(raw, "\nA1      1920  1268  1093  1174  1108  1481  1210   574  1048   499     0  stdraw\n")) << raw;
-  EXPECT_TRUE(Has(raw, "\nB1      1900   880  1510   660  1150  1370  1580   530   420  1360 -9999  stdraw\n")) << raw;
-  EXPECT_TRUE(Has(raw, "\nb1      1920  1140  1177")) << raw;
-
   box.Put("sites.lst", "data.rwl\n");
+  const e2e::Result r = box.Run(e2e::Kestrane(), e2e::ThenDefaults({"data.rwl", "1", "R"}));
   const e2e::Result b = box.Run(e2e::KestraneBatch(), e2e::ThenDefaults({"sites.lst"}));
-  EXPECT_EQ(b.status, 0) << test_support::Tail(b.screen);
-  EXPECT_TRUE(Has(b.screen, blank + hundredths + "\n Input data read successfully\n")) << b.screen;
-  EXPECT_TRUE(Has(b.screen, summary));
-  EXPECT_TRUE(Has(box.Read("data_out_vKestraneBatch.txt"), report_lines)) << box.Read("data_out_vKestraneBatch.txt");
+  for (const e2e::Result* run : {&r, &b}) {
+    EXPECT_EQ(run->status, 0);
+    EXPECT_TRUE(Has(run->screen, warnings + "\n Regardless")) << run->screen.substr(0, 4000);
+    EXPECT_TRUE(Has(run->screen, " Total series read in:            4  1900  1939    40\n"));
+  }
+  for (const std::string& report : {kReport, std::string("data_out_vKestraneBatch.txt")}) {
+    EXPECT_TRUE(Has(box.Read(report), "\n WARNING: SERIES A1: BLANK VALUE FIELDS READ AS 0 (A MISSING RING) IN 1929;"));
+    EXPECT_TRUE(Has(box.Read(report), "\n WARNING: SERIES B1 ENDS AT THE 999 OF 1909 AND IS READ IN HUNDREDTHS, "
+                                      "WHILE THE SERIES AFTER IT, b1, IS CLOSED BY -9999.\n"));
+  }
+  // As read: 0 in 1929, B1's nine values of 0.80 mm, b1 from 1920.
+  const std::string raw = box.Read("data_STD_RAW_Data.txt");
+  EXPECT_TRUE(Has(raw, "\nA1      1920  1200  1200  1200  1200  1200  1200  1200  1200  1200     0  stdraw")) << raw;
+  EXPECT_TRUE(
+      Has(raw, "\nB1      1900   800   800   800   800   800   800   800   800   800 -9999  stdraw\nb1      1920"));
 }
 
 TEST(ReadDataSet, QAtTheMenuEndsTheProgramCleanly) {

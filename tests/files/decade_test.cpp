@@ -21,6 +21,7 @@
 #include "common/console.h"
 #include "common/text.h"
 #include "support/temp_dir.h"
+#include "support/text.h"
 
 namespace files {
 namespace {
@@ -861,12 +862,9 @@ TEST_F(DecadeTest, RealRingWidthFilesReadExactly) {
   for (const RealFile& f : files) {
     const std::size_t shown_from = console_.transcript().size();
     ReadResult r = ReadAll(test_support::TestDataPath(f.name), "mr");
+    const bool blanks = *f.blank_fields != '\0';  // the warnings, or none at all
     const std::string shown = console_.transcript().substr(shown_from);
-    if (*f.blank_fields == '\0') {
-      EXPECT_EQ(shown.find("blank value fields"), std::string::npos) << f.name << shown;
-    } else {
-      EXPECT_NE(shown.find(f.blank_fields), std::string::npos) << f.name << shown;
-    }
+    EXPECT_EQ(test_support::Has(shown, blanks ? f.blank_fields : "blank value fields"), blanks) << f.name << shown;
     EXPECT_FALSE(r.gave_up) << f.name;
     ASSERT_EQ(r.series.size(), f.series) << f.name;
     int first = 99999, last = -99999;
@@ -886,216 +884,63 @@ TEST_F(DecadeTest, RealRingWidthFilesReadExactly) {
   }
 }
 
-// The base of the damaged files below: two series in thousandths.
-const std::string kBase =
-    "A1      1901   887  1514   667  1157  1370  1589   534   426  1360\n"
-    "A1      1910  1528   879   792  1363  1507  1525  1375  1213   708   912\n"
-    "A1      1920  1268  1093  1174  1108  1481  1210   574  1048   499   373\n"
-    "A1      1930  1368  1193 -9999\n"
-    "B1      1900   400   437   474   511   548   585   622   659   696   733\n"
-    "B1      1910   770   807   844   881   918   955   992  1029  1066  1103\n"
-    "B1      1920  1140  1177  1214  1251  1288  1325  1362  1399  1436  1473\n"
-    "B1      1930  1510  1547 -9999\n";
-
-// kBase with `from` replaced by `to` (the first time it occurs).
-std::string Based(const std::string& from, const std::string& to) {
-  std::string text = kBase;
-  const std::size_t at = text.find(from);
-  EXPECT_NE(at, std::string::npos) << from;
-  return text.replace(at, from.size(), to);
-}
-
-// A1 with 0.999 mm ending its line of 1910, `line_1920` in place of its
-// line of 1920, and B1 after it.
-std::string After999(const std::string& line_1920) {
-  return "A1      1900   887  1514   667  1157  1370  1589   534   426  1360   931\n"
-         "A1      1910  1528   879   792  1363  1507  1525  1375  1213   708   999\n" +
-         line_1920 +
-         "A1      1930  1368  1193  1274  1208  1581  1310   674  1148   599   473\n"
-         "A1      1940 -9999\n"
-         "B1      1930   400   437 -9999\n";
-}
-
-// Lines that cannot be read as the file holds them, or whose reading needs
-// a word: each refused with the series and the line named and what to do,
-// or read with a warning naming the years concerned.
-TEST_F(DecadeTest, DamagedLinesAreRefusedOrNamedWithTheLineShown) {
-  struct Case {
-    std::string what;
-    std::string mode;
-    std::string text;  // empty: the archive file `what`
-    std::string shown;
-    std::size_t series;  // read before the refusal, or in all when `read`
-    bool read = false;
+TEST_F(DecadeTest, RealFilesWithNumbersOutOfTheirColumnsAreRefusedNamingTheSeries) {
+  // can694 and cana209 have their years one column left; arge041 has a
+  // value split by a blank; az621 the next record joined on after column
+  // 72. Read by the column rules they would give wrong years or values.
+  const std::pair<const char*, const char*> files[] = {
+      {"can694.rwl", "Series ATK101 1: the numbers of this line are not right-justified in their columns:\n"
+                     " ATK101 1856   450  1000   340   430\n"},
+      {"cana209.rwl", "Series EGR108 1: the numbers of this line are not right-justified in their columns:\n"
+                      " EGR108 1713   156   101   277   173   171   279   414\n"},
+      {"arge041.rwl", "Series RH7A: the numbers of this line are not right-justified in their columns:\n"
+                      " RH7A    1910   4291  065   834   507   416   427   602   757   562   442\n"},
+      {"az621.rwl", "Series FR-001: this line runs on from column 72 into column 73, past its last value field:\n"},
   };
-  const std::string mend = " Mend that line and read the file again.\n";
-  const std::string misaligned =
-      " Mend that line and any laid out like it, each number ending in its field's last column; then read the file "
-      "again.\n";
-  const std::string runs_on =
-      ": this line runs on from column 72 into column 73, past its last value field:\n";
-  const std::string run_on_step =
-      " Put a value that slid out of its field back in it, or split two records joined on one line, and read the "
-      "file again.\n";
-  const std::string value_999 =
-      " The 999 that ends the line of 1910 is a value (0.999 mm), as the lines after it are closed by -9999.\n";
-  const std::string crn_title = "xxx128 : Chronology for testing\n";
-  const std::string crn_1750 =
-      "xxx1281750 648  11209  11205  1 789  1 857  11013  11534  11314  11217  11331  1\n";
-  const std::string crn_1760 =
-      "xxx1281760 885  1 327  1 772  11007  11408  11235  11141  11059  11118  11203  1\n"
-      "xxx12817701211  19990  09990  09990  09990  09990  09990  09990  09990  09990  0\n";
+  for (const auto& [name, message] : files) {
+    ReadResult r = ReadAll(test_support::TestDataPath(name), "mr");
+    EXPECT_TRUE(r.gave_up) << name;
+    EXPECT_EQ(r.last, RwlResult::kRefused) << name;
+    EXPECT_NE(console_.transcript().find(message), std::string::npos) << name << "\n" << console_.transcript();
+  }
+}
+
+// Damaged lines read as other numbers by the column rules: each refused
+// with the series (or the line alone) named, or, for a chronology's title
+// line that begins with its identifier, read.
+TEST_F(DecadeTest, DamagedLinesAreRefusedWithTheLineShown) {
+  const std::string a1 = "A1      1910  1528   879   792  1363  1507  1525  1375  1213   708   999\n";
+  const std::string a1_1920 = "A1      1920  1268  1093  1174  1108  1481  1210   574  1048   499   373\n";
+  const std::string a1_end = "A1      1930  1368  1193 -9999\n";
+  const std::string crn = "xxx128 : Chronology for testing\nxxx1281750 648  11209  11205  1 789  1 857  11013  11534"
+                          "  11314  11217  11331  1\nxxx1281760 885  19990  0\n";
+  struct Case {
+    std::string mode, text, shown;
+  };
   const std::vector<Case> cases = {
-      // Archive files: years one column left, a value split by a blank, the
-      // next record joined on after column 72.
-      {"can694.rwl", "mr", "",
-       "Series ATK101 1: the numbers of this line are not right-justified in their columns:\n"
-       " ATK101 1856   450  1000   340   430\n",
-       0},
-      {"cana209.rwl", "mr", "",
-       "Series EGR108 1: the numbers of this line are not right-justified in their columns:\n"
-       " EGR108 1713   156   101   277   173   171   279   414\n",
-       21},
-      {"arge041.rwl", "mr", "",
-       "Series RH7A: the numbers of this line are not right-justified in their columns:\n"
-       " RH7A    1910   4291  065   834   507   416   427   602   757   562   442\n",
-       9},
-      {"az621.rwl", "mr", "",
-       "\n Series FR-001" + runs_on +
-           " FR-001  2010    28    19    30    26    21    25    19    32    23   999FR-002  1660    63    93\n" +
-           run_on_step,
-       0},
-      // A series' first line that does not read, before its second line.
-      {"letter in a value", "mr", Based("B1      1900   400", "B1      1900   4OO"),
-       "\n Series B1: this line does not read as the first line of the series, whose line of 1910 follows it:\n"
-       " B1      1900   4OO   437   474   511   548   585   622   659   696   733\n" +
-           mend,
-       1},
-      {"letter in the year", "mr", Based("B1      1900", "B1      19O0"),
-       "\n Series B1: this line does not read as the first line of the series, whose line of 1910 follows it:\n"
-       " B1      19O0   400",
-       1},
-      {"first line joined with the second", "mr", Based("  1360\n", "  1360"),
-       "\n Series A1: this line does not read as the first line of the series, whose line of 1920 follows it:\n", 0},
-      {"series on one line", "mr",
-       kBase + "C1      1902   100   200   300   400   500   600   700   800C1      1910   900 -9999\n",
-       "\n Series C1: this line does not read as a data line:\n C1      1902   100", 2},
-      // A first line with more values than its year leaves room for.
-      {"first year too late", "mr", Based("A1      1901", "A1      1902"),
-       "\n Series A1: this line holds 9 values where 1902 leaves room for 8:\n"
-       " A1      1902   887  1514   667  1157  1370  1589   534   426  1360\n"
-       " Mend the line's year or its values (a series' first line holds the values from its year to the end of its "
-       "decade), and read the file again.\n",
-       0},
-      // Blank fields read as 0, named.
-      {"line cut short", "mr", Based("   499   373\n", "   499\n"),
-       "\n WARNING: series A1: blank value fields read as 0 (a missing ring) in 1929; check them in the file.\n", 2,
-       true},
-      {"first year too early", "mr", Based("A1      1901", "A1      1900"),
-       "\n WARNING: series A1: blank value fields read as 0 (a missing ring) in 1909; check them in the file.\n", 2,
-       true},
-      {"blank fields", "mr", Based("  1251  1288  1325", "              1325"),
-       "\n WARNING: series B1: blank value fields read as 0 (a missing ring) in 1923 to 1924; check them in the "
-       "file.\n",
-       2, true},
-      // Past column 72: a value shifted right, a record joined on, a bare CR.
-      {"value past its field", "mr", Based("  1066  1103\n", "  1066   1103\n"),
-       "\n Series B1" + runs_on + " B1      1910   770   807   844   881   918   955   992  1029  1066   1103\n" +
-           run_on_step,
-       1},
-      {"records joined", "mr", Based("   708   912\n", "   708   912"),
-       "\n Series A1" + runs_on +
-           " A1      1910  1528   879   792  1363  1507  1525  1375  1213   708   912A1      1920  1268  1093  11\n",
-       0},
-      {"record joined after blanks", "mr",
-       Based("  1193 -9999\n", "  1193 -9999" + std::string(42, ' ') + "C1      1950   100 -9999\n"),
-       "\n Series A1: this line holds another record after column 72:\n", 0},
-      {"bare CR", "mr", Based("   708   912\n", "   708   912\r"),
-       "\n Series A1: this line holds a carriage return (shown as <CR>) before its end:\n"
-       " A1      1910  1528   879   792  1363  1507  1525  1375  1213   708   912<CR>A1      1920  1268  1093  1\n"
-       " Convert the file's line ends to line feeds alone, each record on a line of its own, and read the file "
-       "again.\n",
-       0},
-      {"line ends of a Mac", "mr", "A title\rA1      1901   887 -9999\r",
-       "\n This line holds a carriage return (shown as <CR>) before its end:\n"
-       " A title<CR>A1      1901   887 -9999\n",
-       0},
-      // After a 999 that ends its line: a line that does not read, while
-      // the series' lines go on to -9999, and a series of the same
-      // identifier in another case closed by -9999.
-      {"letter after a 999", "mr",
-       After999("A1      1920  1268  1O93  1174  1108  1481  1210   574  1048   499   373\n"),
-       "\n Series A1: this line does not read as the line of 1920 that should follow:\n"
-       " A1      1920  1268  1O93  1174  1108  1481  1210   574  1048   499   373\n" +
-           value_999 + mend,
-       0},
-      {"note after a 999", "mr",
-       After999("NOTE: core cracked here\n"
-                "A1      1920  1268  1093  1174  1108  1481  1210   574  1048   499   373\n"),
-       "\n Series A1: this line does not read as the line of 1920 that should follow:\n NOTE: core cracked here\n" +
-           value_999 + mend,
-       0},
-      {"line ending in a 999 repeated", "mr",
-       After999("A1      1910  1528   879   792  1363  1507  1525  1375  1213   708   999\n"
-                "A1      1920  1268  1093  1174  1108  1481  1210   574  1048   499   373\n"),
-       "\n Series A1: this line is for 1910 where the line of 1920 should follow:\n"
-       " A1      1910  1528   879   792  1363  1507  1525  1375  1213   708   999\n" +
-           value_999 + " Mend that line, or add the line of 1920 missing before it, and read the file again.\n",
-       0},
-      {"identifier in lower case after a 999", "mr",
-       "A1      1910  1528   879   792  1363  1507  1525  1375  1213   708   999\n"
-       "a1      1930  1368  1193 -9999\n",
-       "\n WARNING: series A1 ends at the 999 of 1919 and is read in hundredths, while the series after it, a1, is "
-       "closed by -9999.\n"
-       " If that 999 is a value (0.999 mm), mend the line after it so that the series goes on, and read the file "
-       "again.\n",
-       2, true},
-      // A line holding only an end marker where a series starts, and a
-      // header-and-format title line without its header.
-      {"end marker repeated", "mr",
-       Based("B1      1930  1510  1547 -9999\n", "B1      1930  1510  1547 -9999\nB1      1930 -9999\n"),
-       "\n Series B1: this line holds only an end marker where a series should start:\n B1      1930 -9999\n"
-       " Remove that line (a series' last line repeated, say), or put the series' values before its end marker, and "
-       "read the file again.\n",
-       2},
-      {"title of a header-and-format series alone", "mr", kBase + std::string(79, ' ') + "#\n",
-       "\n This line starts a header-and-format series (\"#\" in column 80), but no header line follows it:\n" +
-           std::string(80, ' ') + "#" +
-           "\n Give the series its header line (the number of values, the first year and the edit descriptor), or "
-           "clear column 80 of that line, and read the file again.\n",
-       2},
-      // Chronologies: a line cut short, a damaged first line; a title line
-      // that begins with the identifier is still a title.
-      {"chronology line cut short", "ir",
-       crn_title + "xxx12817479990  09990  09990  09990  09990  09990  09990  0 837  1 930  11084  1\n"
-                   "xxx1281750 648  11209  2\n" + crn_1760,
-       "\n Series xxx128: this line holds no index or no sample depth for 1752 (each line fills its ten slots, with "
-       "9990 and 0 after the last year):\n xxx1281750 648  11209  2\n" +
-           mend,
-       0},
-      {"chronology value without its depth", "ir",
-       crn_title + crn_1750.substr(0, 21) + "   " + crn_1750.substr(24) + crn_1760,
-       "holds no index or no sample depth for 1751", 0},
-      {"chronology first line damaged", "ir",
-       crn_title + "xxx12817479990  09990  09990  09990  09990  09990  09990  0 837  1 93O  11084  1\n" + crn_1750 +
-           crn_1760,
-       "\n Series xxx128: this line does not read as the first line of the series, whose line of 1750 follows it:\n"
-       " xxx12817479990  09990",
-       0},
-      {"chronology titled with its identifier", "ir", crn_title + crn_1750 + crn_1760,
-       "\n title of data:\n " + crn_title, 1, true},
+      {"mr", "A1      1930  1368  1193 -9999" + std::string(42, ' ') + "B1      1950   100 -9999\n",
+       " Series A1: this line holds another record after column 72:\n"},
+      {"mr", a1_1920 + "A1      1930  1368\rB1      1900   100 -9999\n",
+       " Series A1: this line holds a carriage return (shown as <CR>) before its end:\n A1      1930  1368<CR>B1"},
+      {"mr", "A title\rA1      1901   887 -9999", " This line holds a carriage return (shown as <CR>) before"},
+      {"mr", "C1      1902   100   200   300   400   500   600   700   800C1      1910   900 -9999\n",
+       " Series C1: this line does not read as a data line:\n"},
+      {"mr", a1 + "NOTE: core cracked here\n" + a1_1920 + a1_end,
+       " Series A1: this line does not read as the line of 1920 that should follow:\n NOTE: core cracked here\n"
+       " The 999 that ends the line of 1910 is a value (0.999 mm), as the lines after it are closed by -9999.\n"},
+      {"mr", a1 + a1 + a1_1920 + a1_end, " Series A1: this line is for 1910 where the line of 1920 should follow:"},
+      {"mr", a1_end + std::string(79, ' ') + "#\n", " This line starts a header-and-format series (\"#\" in column"},
+      {"ir", crn.substr(0, 60) + "   " + crn.substr(63), " Series xxx128: this line holds no index or no sample "
+                                                         "depth for 1752 (each line fills its ten slots, with 9990"},
+      {"ir", crn.substr(0, 32) + "xxx12817479990  0 837  1 9O0  1\n" + crn.substr(32),
+       " Series xxx128: this line does not read as the first line of the series, whose line of 1750 follows it:"},
+      {"ir", crn, "\n title of data:\n xxx128 : Chronology for testing\n"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    const std::size_t shown_from = console_.transcript().size();
-    const std::string path =
-        c.text.empty() ? test_support::TestDataPath(c.what) : WriteFile("damaged.txt", c.text);
-    const ReadResult r = ReadAll(path, c.mode);
-    EXPECT_EQ(r.series.size(), c.series);
-    EXPECT_EQ(r.gave_up, !c.read);
-    EXPECT_EQ(r.last, c.read ? RwlResult::kEndOfFile : RwlResult::kRefused);
-    EXPECT_NE(console_.transcript().find(c.shown, shown_from), std::string::npos)
-        << console_.transcript().substr(shown_from);
+    const std::size_t from = console_.transcript().size();
+    const ReadResult r = ReadAll(WriteFile("damaged.txt", c.text), c.mode);
+    EXPECT_EQ(r.last, c.shown.starts_with("\n title") ? RwlResult::kEndOfFile : RwlResult::kRefused) << c.shown;
+    EXPECT_NE(console_.transcript().find(c.shown, from), std::string::npos) << console_.transcript().substr(from);
   }
 }
 

@@ -1,6 +1,7 @@
 #include "files/decade.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -23,6 +24,42 @@ namespace fmt = common::fmt;
 constexpr int kMaxBadRecords = 25;
 
 constexpr const char* kMendLineStep = "Mend that line and read the file again.";
+
+// An identifier as the lines of one series are compared by: trailing blanks
+// dropped, a tab counting as a blank.
+std::string BlankedId(std::string_view text) {
+  std::string out(common::TrimRight(text));
+  std::replace(out.begin(), out.end(), '\t', ' ');
+  return std::string(common::TrimRight(out));
+}
+
+// A record as a refusal shows it: trailing blanks dropped, a carriage
+// return shown as "<CR>".
+std::string Shown(std::string_view record) {
+  std::string shown;
+  for (char c : common::TrimRight(record)) {
+    if (c == '\r') {
+      shown += "<CR>";
+    } else {
+      shown.push_back(c);
+    }
+  }
+  return shown;
+}
+
+// Years as a list, a run of consecutive years as "1920 to 1929".
+std::string YearList(const std::vector<int>& years) {
+  std::string text;
+  for (std::size_t i = 0; i < years.size();) {
+    std::size_t j = i;
+    while (j + 1 < years.size() && years[j + 1] == years[j] + 1) ++j;
+    if (!text.empty()) text += ", ";
+    text += std::to_string(years[i]);
+    if (j > i) text += " to " + std::to_string(years[j]);
+    i = j + 1;
+  }
+  return text;
+}
 
 // x times 1000, rounded half away from zero; values beyond the integers
 // (or not numbers) become a number no field can hold, so they print as
@@ -101,27 +138,41 @@ class SeriesReader {
   // its year and line. Only a series closed by -9999 can hold it (0.999 mm).
   std::optional<int> value_999_year_;
   std::string value_999_line_;
+  bool id_known_ = false;  // ID_ holds the series' identifier
+  std::vector<int> blank_years_;  // years of blank value fields, read as 0
+  // The identifier of the series after a 999 that ends this one, when that
+  // series carries this one's identifier (in any case) and is closed by
+  // -9999: the 999 may have been a value.
+  std::string thousandths_after_;
 
   // What follows a line that a ring-width 999 may end: the series' own
   // next line (the 999 is a value), a line that would be its next line but
-  // for its year or its identifier while the lines from it on are closed
-  // by -9999 (the 999 is a value and that line is damaged), or anything
-  // else (the 999 ends the series).
-  enum class After999 { kEnds, kGoesOn, kOtherYear, kOtherIdentifier };
+  // for its year or its identifier, or a line that does not read, while
+  // the lines of the series from there on are closed by -9999 (the 999 is a
+  // value and that line is damaged), or anything else (the 999 ends the
+  // series).
+  enum class After999 { kEnds, kGoesOn, kOtherYear, kOtherIdentifier, kUnread };
   struct AfterLine {
     After999 what = After999::kEnds;
     std::string record;  // the damaged line
     DecadeLine line;
+    std::string thousandths_id;  // kEnds: see thousandths_after_
   };
 
   RwlResult EndOfFile();
   RwlResult NoEndMarker();
-  RwlResult HeaderSeries();
+  RwlResult HeaderSeries(std::string_view record);
   std::optional<RwlResult> TitleLine(std::string_view record);
+  bool DamagedFirstLine(std::string_view record);
+  RwlResult RefuseCarriageReturn(std::string_view record);
+  void SetIdentifier(std::string_view id);
+  std::optional<RwlResult> RefuseExtraValues(std::string_view record, const DecadeLine& line);
   std::optional<RwlResult> TakeLine(std::string_view record, const DecadeLine& line);
-  bool SameIdentifier(const DecadeLine& line) const;
+  bool SameIdentifier(const DecadeLine& line, bool any_case = false) const;
+  RwlResult RefuseMisaligned(std::string_view record);
   void WarnOnOtherIdentifier(const DecadeLine& line);
   AfterLine LookAfterLine();
+  void LookPastUnreadLines(AfterLine& after, std::string_view unread);
   bool ClosedByMinus9999(DecadeLine line);
   std::optional<RwlResult> TakeValues(std::string_view record, const DecadeLine& line, int end_slot);
   RwlResult RefuseAfter999(const AfterLine& after, int year_of_999_line);
@@ -146,9 +197,10 @@ RwlResult SeriesReader::Read() {
     if (!record) return NoEndMarker();
     if (N_ == 0 && DecadeLineReader::StartsHeaderSeries(*record)) {
       lines_->Backspace();
-      return HeaderSeries();
+      return HeaderSeries(*record);
     }
     if (lines_->Skipped(*record)) continue;
+    if (DecadeLineReader::HoldsCarriageReturn(*record)) return RefuseCarriageReturn(*record);
     if (chronology_ && first_line_ && declared_ == 0) {
       declared_ = RangeLineCount(*record).value_or(0);
       if (declared_ > 0) continue;
@@ -164,6 +216,15 @@ RwlResult SeriesReader::Read() {
       // would leave the rest of the series in the wrong years.
       return RefuseLine("this line does not read as the line of " + std::to_string(next_year_) + " that should follow:",
                         *record, kMendLineStep);
+    } else if (DamagedFirstLine(*record)) {
+      return RefuseLine("this line does not read as the first line of the series, whose line of " +
+                            std::to_string(next_year_) + " follows it:",
+                        *record, kMendLineStep);
+    } else if (lines_->LooksLikeDataLine(*record)) {
+      // A series' first line that does not read, whatever follows it: as a
+      // title line it would be shown and the series lost.
+      SetIdentifier(common::Fixed(*record, IdColumns(*lines_->HeadYear(*record), chronology_)));
+      return RefuseLine("this line does not read as a data line:", *record, kMendLineStep);
     } else {
       done = TitleLine(*record);
     }
@@ -189,7 +250,7 @@ RwlResult SeriesReader::NoEndMarker() {
   return EndOfFile();
 }
 
-RwlResult SeriesReader::HeaderSeries() {
+RwlResult SeriesReader::HeaderSeries(std::string_view record) {
   std::string title(kRecordLength, ' ');
   // Its values end at a line that starts a series or at the end of the file.
   datar(dialog_, title, N_, X_, IYR1_, LUN_, MAXYRS_, [this](std::string_view record) {
@@ -197,6 +258,17 @@ RwlResult SeriesReader::HeaderSeries() {
            lines_->Read(record.substr(0, std::min(record.size(), kRecordLength)), std::nullopt).has_value();
   });
   ID_ = common::Fixed(title, 8);
+  if (N_ == IEOFST) {
+    // The file ended while the header was looked for: the series is
+    // refused here, as its title line is all that names it.
+    Refusal(dialog_, {"This line starts a header-and-format series (\"#\" in column 80), but no header line follows "
+                      "it:",
+                      std::string(common::TrimRight(record)),
+                      "Give the series its header line (the number of values, the first year and the edit "
+                      "descriptor), or clear column 80 of that line, and read the file again."});
+    N_ = 0;
+    return RwlResult::kRefused;
+  }
   if (LUNECH_ > 0) {
     Echo("");
     Echo(std::string(9, ' ') + "title of data:  " + std::string(common::TrimRight(title)));
@@ -227,24 +299,92 @@ std::optional<RwlResult> SeriesReader::TitleLine(std::string_view record) {
   return std::nullopt;
 }
 
+// Whether a record that does not read, met where a series' first line
+// should stand, is that line damaged: its identifier columns carry the
+// identifier of the data line after it, which starts a decade as a
+// series' second line does. A chronology's title lines often begin with
+// its identifier, so there the record's year must also read and be of the
+// decade before. Then the series is named and next_year_ is the year of
+// that second line. Reads ahead and comes back.
+bool SeriesReader::DamagedFirstLine(std::string_view record) {
+  const common::Unit::Position start = lines_->Tell();
+  std::optional<std::string> following = lines_->NextRecord();
+  while (following && lines_->Skipped(*following) && !DecadeLineReader::StartsHeaderSeries(*following)) {
+    following = lines_->NextRecord();
+  }
+  std::optional<DecadeLine> next;
+  if (following && !DecadeLineReader::StartsHeaderSeries(*following)) next = lines_->Read(*following, std::nullopt);
+  lines_->Seek(start);
+  if (!next || next->year % 10 != 0) return false;
+  if (BlankedId(common::Fixed(record, next->id.size())) != BlankedId(next->id)) return false;
+  if (chronology_) {
+    const std::optional<int> year = lines_->HeadYear(record);
+    if (!year || NextLineYear(*year, true, true) != next->year) return false;
+  }
+  SetIdentifier(next->id);
+  next_year_ = next->year;
+  return true;
+}
+
+// A record holding a carriage return before its end (see RefuseLine).
+RwlResult SeriesReader::RefuseCarriageReturn(std::string_view record) {
+  if (!id_known_) {
+    if (const std::optional<DecadeLine> line = lines_->Read(record, std::nullopt)) SetIdentifier(line->id);
+  }
+  return RefuseLine("this line holds a carriage return (shown as <CR>) before its end:", record,
+                    "Convert the file's line ends to line feeds alone, each record on a line of its own, and read "
+                    "the file again.");
+}
+
+void SeriesReader::SetIdentifier(std::string_view id) {
+  ID_ = common::Fixed(id, 8);
+  if (chronology_) ID_.replace(6, 2, "  ");
+  id_known_ = true;
+}
+
+// A ring-width series' first line holding a value in a field its year
+// leaves empty (past its first-line count, before any end marker): its
+// year or its values are wrong, and the values after the count would be
+// dropped or moved.
+std::optional<RwlResult> SeriesReader::RefuseExtraValues(std::string_view record, const DecadeLine& line) {
+  if (lines_->EndSlot(line) > 0) return std::nullopt;
+  int extra = 0;  // the first field past the count that holds anything
+  for (int j = line.last_slot + 1; j <= 10 && extra == 0; ++j) {
+    if (line.present[static_cast<std::size_t>(j - 1)]) extra = j;
+  }
+  if (extra == 0 || line.value[static_cast<std::size_t>(extra - 1)] == common::kRwlEnd ||
+      line.value[static_cast<std::size_t>(extra - 1)] == common::kRwlEndHundredths) {
+    return std::nullopt;  // an end marker there leaves the series open
+  }
+  if (!lines_->Aligned(line, extra)) return RefuseMisaligned(record);
+  int values = 0;
+  for (int j = 1; j <= 10 && line.value[static_cast<std::size_t>(j - 1)] != common::kRwlEnd; ++j) {
+    if (line.present[static_cast<std::size_t>(j - 1)]) ++values;
+  }
+  return RefuseLine("this line holds " + std::to_string(values) + " values where " + std::to_string(line.year) +
+                        " leaves room for " + std::to_string(line.last_slot) + ":",
+                    record,
+                    "Mend the line's year or its values (a series' first line holds the values from its year to the "
+                    "end of its decade), and read the file again.");
+}
+
 // A data line of the series: checked, then its values taken. Something
 // when the series is done with.
 std::optional<RwlResult> SeriesReader::TakeLine(std::string_view record, const DecadeLine& line) {
-  if (first_line_) {
-    ID_ = common::Fixed(line.id, 8);
-    if (chronology_) ID_.replace(6, 2, "  ");
-  }
-  // Blanks inside a number are ignored by the format, so a line whose
-  // numbers slid out of their columns would read as other numbers, its
-  // year among them: such a line is refused, with the line shown, before
-  // its year is looked at.
-  auto misaligned = [&] {
-    return RefuseLine("the numbers of this line are not right-justified in their columns:", record,
-                      "Mend that line and any laid out like it, each number ending in its field's last column; then "
-                      "read the file again.");
-  };
+  if (first_line_) SetIdentifier(line.id);
   int end_slot = lines_->EndSlot(line);
-  if (!lines_->Aligned(line, end_slot > 0 ? end_slot : line.last_slot)) return misaligned();
+  if (!lines_->Aligned(line, end_slot > 0 ? end_slot : line.last_slot)) return RefuseMisaligned(record);
+  const char* split = "Put a value that slid out of its field back in it, or split two records joined on one line, "
+                      "and read the file again.";
+  if (lines_->RunsPastLastField(record)) {
+    return RefuseLine("this line runs on from column 72 into column 73, past its last value field:", record, split);
+  }
+  if (lines_->HoldsJoinedRecord(record)) {
+    return RefuseLine("this line holds another record after column 72:", record, split);
+  }
+  if (first_line_ && !chronology_) {
+    if (std::optional<RwlResult> refused = RefuseExtraValues(record, line)) return refused;
+  }
   if (first_line_) {
     IYR1_ = line.year;
     if (!YearWithinLimits(IYR1_)) return Refuse({SeriesYearMessage(ID_, IYR1_, false), kSeriesYearsStep});
@@ -265,25 +405,38 @@ std::optional<RwlResult> SeriesReader::TakeLine(std::string_view record, const D
     const AfterLine after = LookAfterLine();
     if (after.what == After999::kGoesOn) {
       end_slot = 0;
-      if (!lines_->Aligned(line, line.last_slot)) return misaligned();
+      if (!lines_->Aligned(line, line.last_slot)) return RefuseMisaligned(record);
     } else if (after.what != After999::kEnds) {
       return RefuseAfter999(after, line.year);
     }
+    thousandths_after_ = after.thousandths_id;
   }
   return TakeValues(record, line, end_slot);
 }
 
+// Blanks inside a number are ignored by the format, so a line whose
+// numbers slid out of their columns would read as other numbers, its year
+// among them: such a line is refused, with the line shown, before its year
+// is looked at.
+RwlResult SeriesReader::RefuseMisaligned(std::string_view record) {
+  return RefuseLine("the numbers of this line are not right-justified in their columns:", record,
+                    "Mend that line and any laid out like it, each number ending in its field's last column; then "
+                    "read the file again.");
+}
+
 // Whether a line carries the series' identifier, compared over the columns
 // both the line's layout and the first line's hold (a series crossing the
-// year -1000 changes layout, and its line of -1000 holds six).
-bool SeriesReader::SameIdentifier(const DecadeLine& line) const {
-  auto blanked = [](std::string_view text) {  // tabs count as blanks here
-    std::string out(common::TrimRight(text));
-    std::replace(out.begin(), out.end(), '\t', ' ');
-    return std::string(common::TrimRight(out));
-  };
+// year -1000 changes layout, and its line of -1000 holds six); `any_case`:
+// letters compared regardless of case.
+bool SeriesReader::SameIdentifier(const DecadeLine& line, bool any_case) const {
   const std::size_t width = std::min({first_id_width_, line.id.size(), IdColumns(line.year, chronology_)});
-  return blanked(std::string_view(ID_).substr(0, width)) == blanked(std::string_view(line.id).substr(0, width));
+  std::string mine = BlankedId(std::string_view(ID_).substr(0, width));
+  std::string its = BlankedId(std::string_view(line.id).substr(0, width));
+  if (any_case) {
+    mine = common::Upper(mine);
+    its = common::Upper(its);
+  }
+  return mine == its;
 }
 
 // A series that runs into lines of another identifier has lost its end
@@ -306,8 +459,11 @@ void SeriesReader::WarnOnOtherIdentifier(const DecadeLine& line) {
 // identifier, is a damaged line of the series when the lines from it on
 // are closed by -9999, since only a series in thousandths holds a 999 as a
 // value; otherwise it starts the next series (a series may repeat an
-// identifier, and one in hundredths ends at its 999). The reader comes back
-// to where it stood.
+// identifier, and one in hundredths ends at its 999), and one that carries
+// this series' identifier, in any case, and is closed by -9999 is noted
+// (the 999 may have been a value). A line that does not read is damaged
+// when the series' identifier comes back at a decade after it on lines
+// closed by -9999. The reader comes back to where it stood.
 SeriesReader::AfterLine SeriesReader::LookAfterLine() {
   const common::Unit::Position start = lines_->Tell();
   AfterLine after;
@@ -315,14 +471,24 @@ SeriesReader::AfterLine SeriesReader::LookAfterLine() {
     if (DecadeLineReader::StartsHeaderSeries(*record)) break;
     if (lines_->Skipped(*record)) continue;
     const std::optional<DecadeLine> next = lines_->Read(*record, next_year_);
-    if (!next) break;
+    if (!next) {
+      LookPastUnreadLines(after, *record);
+      break;
+    }
     const bool same = SameIdentifier(*next);
     if (same && next->year == next_year_) {
       after.what = After999::kGoesOn;
-    } else if (((same && next->year % 10 == 0) || (!same && next->year == next_year_)) && ClosedByMinus9999(*next)) {
-      after.what = same ? After999::kOtherYear : After999::kOtherIdentifier;
-      after.record = *record;
-      after.line = *next;
+      break;
+    }
+    const bool damaged = (same && next->year % 10 == 0) || (!same && next->year == next_year_);
+    if ((damaged || SameIdentifier(*next, true)) && ClosedByMinus9999(*next)) {
+      if (damaged) {
+        after.what = same ? After999::kOtherYear : After999::kOtherIdentifier;
+        after.record = *record;
+        after.line = *next;
+      } else {
+        after.thousandths_id = next->id;
+      }
     }
     break;
   }
@@ -330,21 +496,49 @@ SeriesReader::AfterLine SeriesReader::LookAfterLine() {
   return after;
 }
 
+// After a 999 that ends its line, `unread`, a line that does not read, and
+// perhaps more: the first data line after them decides (see LookAfterLine).
+void SeriesReader::LookPastUnreadLines(AfterLine& after, std::string_view unread) {
+  for (int looked = 0; looked < kMaxBadRecords;) {
+    std::optional<std::string> record = lines_->NextRecord();
+    if (!record || DecadeLineReader::StartsHeaderSeries(*record)) return;
+    if (lines_->Skipped(*record)) continue;
+    const std::optional<DecadeLine> next = lines_->Read(*record, std::nullopt);
+    if (!next) {
+      ++looked;
+      continue;
+    }
+    if (SameIdentifier(*next) && next->year % 10 == 0 && ClosedByMinus9999(*next)) {
+      after.what = After999::kUnread;
+      after.record = std::string(unread);
+    }
+    return;
+  }
+}
+
 // Whether the data lines from `line` on reach -9999 before any other end
-// (a 999 that ends a line, a line that does not read, a header-and-format
-// series, the end of the file). Reads ahead without coming back.
+// (a 999 that ends a line, unless the line's own next line follows, as
+// within a series; a line that does not read, a header-and-format series,
+// the end of the file). Reads ahead without coming back.
 bool SeriesReader::ClosedByMinus9999(DecadeLine line) {
   for (;;) {
-    if (const int end = lines_->EndSlot(line); end > 0) {
-      return line.value[static_cast<std::size_t>(end - 1)] == common::kRwlEnd;
-    }
+    const int end = lines_->EndSlot(line);
+    if (end > 0 && line.value[static_cast<std::size_t>(end - 1)] == common::kRwlEnd) return true;
     std::optional<std::string> record = lines_->NextRecord();
     while (record && !DecadeLineReader::StartsHeaderSeries(*record) && lines_->Skipped(*record)) {
       record = lines_->NextRecord();
     }
     if (!record || DecadeLineReader::StartsHeaderSeries(*record)) return false;
-    const std::optional<DecadeLine> next = lines_->Read(*record, line.year + 10);
+    const int next_year = line.year + line.last_slot - line.first_slot + 1;
+    const std::optional<DecadeLine> next = lines_->Read(*record, next_year);
     if (!next) return false;
+    if (end > 0) {
+      const std::size_t width = std::min(line.id.size(), next->id.size());
+      if (next->year != next_year || BlankedId(std::string_view(next->id).substr(0, width)) !=
+                                         BlankedId(std::string_view(line.id).substr(0, width))) {
+        return false;
+      }
+    }
     line = *next;
   }
 }
@@ -356,6 +550,11 @@ std::optional<RwlResult> SeriesReader::TakeValues(std::string_view record, const
     const std::size_t s = static_cast<std::size_t>(j - 1);
     const int v = line.value[s];
     if (j == end_slot) {
+      if (N_ == 0 && !chronology_) {
+        return RefuseLine("this line holds only an end marker where a series should start:", record,
+                          "Remove that line (a series' last line repeated, say), or put the series' values before "
+                          "its end marker, and read the file again.");
+      }
       // End of the series: a ring-width series closed by -9999 was in
       // thousandths (stored as hundredths so far), one closed by 999 stays
       // in hundredths and cannot hold a 999 it went on after.
@@ -366,6 +565,12 @@ std::optional<RwlResult> SeriesReader::TakeValues(std::string_view record, const
       }
       return Finish();
     }
+    if (chronology_ && !(line.present[s] && line.depth_present[s])) {
+      return RefuseLine("this line holds no index or no sample depth for " + std::to_string(IYR1_ + N_) +
+                            " (each line fills its ten slots, with 9990 and 0 after the last year):",
+                        record, kMendLineStep);
+    }
+    if (!chronology_ && !line.present[s]) blank_years_.push_back(IYR1_ + N_);
     if (!chronology_ && v == common::kRwlEndHundredths && !value_999_year_) {
       value_999_year_ = IYR1_ + N_;
       value_999_line_ = std::string(record);
@@ -386,7 +591,24 @@ std::optional<RwlResult> SeriesReader::TakeValues(std::string_view record, const
 RwlResult SeriesReader::Finish() {
   const long long last = static_cast<long long>(IYR1_) + N_ - 1;
   if (N_ > 0 && !YearWithinLimits(last)) return Refuse({SeriesYearMessage(ID_, last, true), kSeriesYearsStep});
-  return N_ >= 1 ? RwlResult::kDone : RwlResult::kNoSeries;
+  if (N_ < 1) return RwlResult::kNoSeries;
+  // A blank field reads as 0, a missing ring, which a value lost from its
+  // line would read as too: the years are named so the file can be checked.
+  const common::Verbatim id{common::TrimRight(ID_)};
+  if (!blank_years_.empty()) {
+    dialog_.Both("");
+    dialog_.Both(" WARNING: series ", id, ": blank value fields read as 0 (a missing ring) in ",
+                 YearList(blank_years_), "; check them in the file.");
+  }
+  if (!thousandths_after_.empty()) {
+    dialog_.Both("");
+    dialog_.Both(" WARNING: series ", id, " ends at the 999 of " + std::to_string(IYR1_ + N_) +
+                     " and is read in hundredths, while the series after it, ",
+                 common::Verbatim{common::TrimRight(thousandths_after_)}, ", is closed by -9999.");
+    dialog_.Both(" If that 999 is a value (0.999 mm), mend the line after it so that the series goes on, and read "
+                 "the file again.");
+  }
+  return RwlResult::kDone;
 }
 
 // A series whose 999 at the end of a line is a value (the lines after it
@@ -394,15 +616,18 @@ RwlResult SeriesReader::Finish() {
 // line: refused as a line out of sequence, with that line shown.
 RwlResult SeriesReader::RefuseAfter999(const AfterLine& after, int year_of_999_line) {
   const bool other_year = after.what == After999::kOtherYear;
+  const bool unread = after.what == After999::kUnread;
   const std::string why = other_year ? OtherYearMessage(after.line.year)
+                          : unread   ? "this line does not read as the line of " + std::to_string(next_year_) +
+                                         " that should follow:"
                                      : "this line carries the identifier " +
-                                           std::string(common::TrimRight(after.line.id)) + " where the line of " +
-                                           std::to_string(next_year_) + " should follow:";
+                                         std::string(common::TrimRight(after.line.id)) + " where the line of " +
+                                         std::to_string(next_year_) + " should follow:";
   return Refuse({"Series " + std::string(common::TrimRight(ID_)) + ": " + why,
-                 std::string(common::TrimRight(after.record)),
+                 Shown(after.record),
                  "The 999 that ends the line of " + std::to_string(year_of_999_line) +
                      " is a value (0.999 mm), as the lines after it are closed by -9999.",
-                 MissingLineStep(!other_year)});
+                 unread ? kMendLineStep : MissingLineStep(!other_year)});
 }
 
 // A series that went on after a 999 but was not closed by -9999: neither
@@ -435,11 +660,12 @@ RwlResult SeriesReader::Refuse(std::initializer_list<std::string> lines) {
   return RwlResult::kRefused;
 }
 
-// A series refused for one of its lines: "Series ID: why", the line and
-// what to do.
+// A series refused for one of its lines: "Series ID: why" ("This line
+// ..." before any line has named the series), the line and what to do.
 RwlResult SeriesReader::RefuseLine(const std::string& why, std::string_view record, const std::string& next_step) {
-  return Refuse({"Series " + std::string(common::TrimRight(ID_)) + ": " + why,
-                 std::string(common::TrimRight(record)), next_step});
+  std::string named = "Series " + std::string(common::TrimRight(ID_)) + ": " + why;
+  if (!id_known_) named = static_cast<char>(std::toupper(static_cast<unsigned char>(why[0]))) + why.substr(1);
+  return Refuse({named, Shown(record), next_step});
 }
 
 void SeriesReader::Echo(std::string_view text) {

@@ -51,6 +51,15 @@ bool Justified(std::string_view record, std::size_t from, std::size_t to) {
   return last == field.size() - 1 || digits == "-9999";
 }
 
+// The integer standing right-justified in columns from..to, if one does.
+std::optional<int> NumberIn(std::string_view record, std::size_t from, std::size_t to) {
+  if (Blank(record, from, to) || !Justified(record, from, to)) return std::nullopt;
+  int value = 0;
+  const std::string format = "(" + std::to_string(from - 1) + "x,i" + std::to_string(to - from + 1) + ")";
+  if (fmt::ReadFrom(format, record, &value) != fmt::ReadStatus::kOk) return std::nullopt;
+  return value;
+}
+
 bool ParseWith(const Layout& layout, const fmt::Format& format, bool chronology, std::string_view record,
                DecadeLine& out) {
   out.id.assign(static_cast<std::size_t>(layout.id_width), ' ');
@@ -70,6 +79,7 @@ bool ParseWith(const Layout& layout, const fmt::Format& format, bool chronology,
   for (std::size_t j = 0; j < 10; ++j) {
     std::size_t from = head + 1 + j * step;
     out.present[j] = !Blank(record, from, from + (chronology ? 3 : 5));
+    out.depth_present[j] = chronology && !Blank(record, from + 4, from + 6);
     out.justified[j] = chronology ? Justified(record, from, from + 3) && Justified(record, from + 4, from + 6)
                                   : Justified(record, from, from + 5);
   }
@@ -172,6 +182,44 @@ bool DecadeLineReader::StartsHeaderSeries(std::string_view record) { return Colu
 
 bool DecadeLineReader::Skipped(std::string_view record) const {
   return chronology_ ? Blank(record, 7, 10) : Blank(record, 9, 12);
+}
+
+bool DecadeLineReader::HoldsCarriageReturn(std::string_view record) {
+  return record.find('\r') != std::string_view::npos;
+}
+
+bool DecadeLineReader::RunsPastLastField(std::string_view record) const {
+  return !chronology_ && Column(record, 72) != ' ' && Column(record, 73) != ' ';
+}
+
+bool DecadeLineReader::HoldsJoinedRecord(std::string_view record) const {
+  if (chronology_ || record.size() <= 72) return false;
+  const std::string_view after = record.substr(72);
+  const std::size_t start = after.find_first_not_of(' ');
+  return start != std::string_view::npos && LooksLikeDataLine(after.substr(start));
+}
+
+std::optional<int> DecadeLineReader::HeadYear(std::string_view record) const {
+  const std::size_t head = chronology_ ? 10 : 12;  // last column of the year
+  for (std::size_t width : {4, 5, 6}) {  // the standard year, then the two wide ones a "-" opens
+    const std::size_t from = head - width + 1;
+    if (width > 4 && Column(record, from) != '-') continue;
+    const std::optional<int> year = NumberIn(record, from, head);
+    if (year && (width == 4 || *year <= -1000)) return year;
+  }
+  return std::nullopt;
+}
+
+bool DecadeLineReader::LooksLikeDataLine(std::string_view record) const {
+  if (!HeadYear(record)) return false;
+  const std::size_t head = chronology_ ? 10 : 12;
+  const std::size_t step = chronology_ ? 7 : 6;
+  const std::size_t width = chronology_ ? 4 : 6;
+  for (std::size_t j = 0; j < 10; ++j) {
+    const std::size_t from = head + 1 + j * step;
+    if (NumberIn(record, from, from + width - 1)) return true;
+  }
+  return false;
 }
 
 // Every reading of a data line that converts, best first: the five-wide

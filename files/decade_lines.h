@@ -33,14 +33,15 @@ std::size_t IdColumns(int year, bool chronology);
 
 // One data line as read: the identifier in the columns of its year layout,
 // the year, and per slot (1..10, stored from 0) the value, the depth (0 for
-// ring widths), whether the value field holds anything and whether its
-// number (and depth) stands right-justified.
+// ring widths), whether the value field (and the depth field) holds
+// anything and whether its number (and depth) stands right-justified.
 struct DecadeLine {
   std::string id;
   int year = 0;
   std::array<int, 10> value{};
   std::array<int, 10> depth{};
   std::array<bool, 10> present{};
+  std::array<bool, 10> depth_present{};
   bool year_justified = true;
   std::array<bool, 10> justified{};
   // Slots the line gives its series: a ring-width series' first line holds
@@ -78,6 +79,24 @@ class DecadeLineReader {
   // A record whose standard year columns are blank (an empty line, say):
   // the readers skip it.
   bool Skipped(std::string_view record) const;
+  // A carriage return before the end of a record: the file's line ends are
+  // those of another system, or two records share one line.
+  static bool HoldsCarriageReturn(std::string_view record);
+  // A ring-width record whose text runs on from the last value field
+  // (columns 67-72) into column 73: a value past its field, or the next
+  // record joined on. Text after column 72 that a blank parts from the last
+  // field is a note and is ignored.
+  bool RunsPastLastField(std::string_view record) const;
+  // A ring-width record that holds, after a blank past column 72, the
+  // look of a data line (LooksLikeDataLine): the next record joined on.
+  bool HoldsJoinedRecord(std::string_view record) const;
+  // The year of a record whose identifier and year columns read as those
+  // of a data line, whatever its values hold.
+  std::optional<int> HeadYear(std::string_view record) const;
+  // Whether a record that does not read as a data line still has the look
+  // of one: its year reads (HeadYear) and a value field holds a number,
+  // right-justified. No title line of the archive's files has it.
+  bool LooksLikeDataLine(std::string_view record) const;
 
   // `record` read as a data line, nullopt when it is none (a title line).
   // Inside a series (`expected_year` given) the reading whose year is the

@@ -241,6 +241,11 @@ std::string DamagedAfter999(const std::string& line_1920) {
          test_support::DecadeSeries("D1", 1900, 40, widths);
 }
 
+// `text` with `from`, where it first stands, replaced by `to`.
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+  return text.replace(text.find(from), from.size(), to);
+}
+
 std::vector<FailedRead> FailedReads() {
   // The reader's refusal, its last line naming what to do, then the
   // decade reader's warning.
@@ -252,6 +257,8 @@ std::vector<FailedRead> FailedReads() {
            "file again.\n" +
            decade_failure;
   };
+  const std::string whole =
+      DamagedAfter999("A1      1920  1042   511   940   834  1219   625   737  1106   958   903\n");
   auto over_span = [](const std::string& span, const std::string& kept) {
     return "\n The data set spans " + span + ": the limit is 6001 years.\n Cut the file to 6001 years (say " + kept +
            ") and read it again: the menu that truncates comes after the read.\n"
@@ -284,6 +291,21 @@ std::vector<FailedRead> FailedReads() {
        " The 999 that ends the line of 1910 is a value (0.999 mm), as the lines after it are closed by -9999.\n"
        " Mend that line's identifier, or add the line of 1920 missing before it, and read the file again.\n" +
            decade_failure},
+      // A first line that does not read before its second line, or holds a
+      // value past its year's count; a record joined on past column 72; a
+      // line that does not read after a 999; an end marker alone repeated.
+      {"first.rwl", "", Replaced(whole, "B1      1900", "B1      19O0"),
+       "\n Series B1: this line does not read as the first line of the series, whose line of 1910 follows it:\n"
+       " B1      19O0"},
+      {"count.rwl", "", Replaced(whole, "A1      1900", "A1      1901"),
+       "\n Series A1: this line holds 10 values where 1901 leaves room for 9:\n A1      1901   887"},
+      {"az621.rwl", "az621.rwl", "",
+       "\n Series FR-001: this line runs on from column 72 into column 73, past its last value field:\n"
+       " FR-001  2010    28    19    30    26    21    25    19    32    23   999FR-002  1660    63    93\n"},
+      {"unread.rwl", "", Replaced(whole, "737  1106", "737  11O6"),
+       "\n Series A1: this line does not read as the line of 1920 that should follow:\n A1      1920  1042   511"},
+      {"marker.rwl", "", Replaced(whole, "D1      1940 -9999\n", "D1      1940 -9999\nD1      1940 -9999\n"),
+       "\n Series D1: this line holds only an end marker where a series should start:\n D1      1940 -9999\n"},
       {"ca535.rwl", "ca535.rwl", "", over_span("7980 years (-6000 to 1979)", "-4021 to 1979")},
       {"swed334.rwl", "swed334.rwl", "", over_span("7418 years (-5407 to 2010)", "-3990 to 2010")},
       {"span6002.rwl", "", OverYearLimit(), over_span("6002 years (-4000 to 2001)", "-3999 to 2001")},
@@ -351,6 +373,27 @@ TEST(FailedRead, IsRefusedByTheInteractiveProgramWhichAsksToTryAgain) {
     EXPECT_EQ(box.Changed(before), std::vector<std::string>{});
     EXPECT_EQ(box.Files().size(), before.size() + 1);  // the report alone
   }
+}
+
+TEST(FailedRead, AChronologyWithALineCutShortIsRefusedByBothPrograms) {
+  // XXX.CRN with its line of 1800 cut after 1804.
+  std::string cut = e2e::ReadData("XXX.CRN");
+  const std::size_t at = cut.find("\nxxx1281800") + 46;
+  cut.erase(at, cut.find('\r', at) - at);
+  e2e::Sandbox box;
+  box.Put("cut.crn", cut);
+  box.Put("sites.lst", "cut.crn\n");
+  const std::string refusal =
+      "\n Series xxx128: this line holds no index or no sample depth for 1805 (each line fills its ten slots, with "
+      "9990 and 0 after the last year):\n xxx12818001024  3 722  31442  3 876  3 850  3\n"
+      " Mend that line and read the file again.\n\n Input data not read in successfully\n";
+  const e2e::Result r = box.Run(e2e::Kestrane(), {"cut.crn", "2", "", "q"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(Has(r.screen, refusal)) << Tail(r.screen);
+  const e2e::Result b = box.Run(e2e::KestraneBatch(), ThenDefaults({"sites.lst", "", "2"}));
+  EXPECT_EQ(b.status, 1);
+  EXPECT_TRUE(Has(b.screen, refusal)) << Tail(b.screen);
+  EXPECT_TRUE(b.screen.ends_with(" Reading the data set cut.crn failed: it is not processed.\n" + kBatchAbnormal));
 }
 
 // ---------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 // Reading and checking the data set, end to end through the real kestrane:
 // every input layout, the missing-value stop, the try-again question after
-// a failed read and end of input at each of these prompts.
+// a failed read and end of input at each of these prompts; the warnings of
+// a decade file read as it stands, in both programs.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -354,6 +355,40 @@ TEST(ReadDataSet, EmptyCellsBetweenCommasAreMissingValues) {
     EXPECT_EQ(raw[static_cast<std::size_t>(column - 1)].first, column == 2 ? 1905 : 1901);
     EXPECT_EQ(raw[static_cast<std::size_t>(column - 1)].values, expected) << column;
   }
+}
+
+TEST(ReadDataSet, BlankFieldsAndA999BeforeItsOwnIdentifierAreNamedByBothPrograms) {
+  // A1's line of 1920 lacks its last field; B1 ends at a 999 of 1909 and b1,
+  // closed by -9999, starts in 1920. Both read as the file stands, named.
+  std::string data = test_support::DecadeSeries("A1", 1900, 40, 1200) + test_support::DecadeSeries("B1", 1900, 9, 80) +
+                     test_support::DecadeSeries("b1", 1920, 20) + test_support::DecadeSeries("C1", 1900, 40);
+  data.replace(data.find("  1200\nA1      1930"), 6, "");
+  data.replace(data.find("    80 -9999"), 12, "    80   999");
+  const std::string warnings =
+      "\n WARNING: series A1: blank value fields read as 0 (a missing ring) in 1929; check them in the file.\n"
+      "\n WARNING: series B1 ends at the 999 of 1909 and is read in hundredths, while the series after it, b1, is "
+      "closed by -9999.\n If that 999 is a value (0.999 mm), mend the line after it so that the series goes on, and "
+      "read the file again.\n\n Input data read successfully\n";
+  e2e::Sandbox box;
+  box.Put("data.rwl", data);
+  box.Put("sites.lst", "data.rwl\n");
+  const e2e::Result r = box.Run(e2e::Kestrane(), e2e::ThenDefaults({"data.rwl", "1", "R"}));
+  const e2e::Result b = box.Run(e2e::KestraneBatch(), e2e::ThenDefaults({"sites.lst"}));
+  for (const e2e::Result* run : {&r, &b}) {
+    EXPECT_EQ(run->status, 0);
+    EXPECT_TRUE(Has(run->screen, warnings + "\n Regardless")) << run->screen.substr(0, 4000);
+    EXPECT_TRUE(Has(run->screen, " Total series read in:            4  1900  1939    40\n"));
+  }
+  for (const std::string& report : {kReport, std::string("data_out_vKestraneBatch.txt")}) {
+    EXPECT_TRUE(Has(box.Read(report), "\n WARNING: SERIES A1: BLANK VALUE FIELDS READ AS 0 (A MISSING RING) IN 1929;"));
+    EXPECT_TRUE(Has(box.Read(report), "\n WARNING: SERIES B1 ENDS AT THE 999 OF 1909 AND IS READ IN HUNDREDTHS, "
+                                      "WHILE THE SERIES AFTER IT, b1, IS CLOSED BY -9999.\n"));
+  }
+  // As read: 0 in 1929, B1's nine values of 0.80 mm, b1 from 1920.
+  const std::string raw = box.Read("data_STD_RAW_Data.txt");
+  EXPECT_TRUE(Has(raw, "\nA1      1920  1200  1200  1200  1200  1200  1200  1200  1200  1200     0  stdraw")) << raw;
+  EXPECT_TRUE(
+      Has(raw, "\nB1      1900   800   800   800   800   800   800   800   800   800 -9999  stdraw\nb1      1920"));
 }
 
 TEST(ReadDataSet, QAtTheMenuEndsTheProgramCleanly) {

@@ -21,6 +21,7 @@
 #include "common/console.h"
 #include "common/text.h"
 #include "support/temp_dir.h"
+#include "support/text.h"
 
 namespace files {
 namespace {
@@ -410,7 +411,7 @@ TEST_F(DecadeTest, SeriesRunningIntoAnotherIdentifierIsReadWithAWarning) {
                                        "those lines, or mend their identifier, and read the file again.\n"),
             std::string::npos)
       << console_.transcript();
-  EXPECT_EQ(console_.transcript().find("series TAB"), std::string::npos);  // a tab counts as a blank
+  EXPECT_EQ(console_.transcript().find("series TAB runs on"), std::string::npos);  // a tab counts as a blank
 }
 
 TEST_F(DecadeTest, NegativeYearLayoutsOfTheArchiveRead) {
@@ -615,15 +616,16 @@ TEST_F(DecadeTest, ChronologyReadsValuesAndDepthsUntilTheFill) {
   std::string path = WriteFile("c.crn",
                                "xxx128 : Chronology for testing\n"
                                "xxx12817479990  09990  09990  09990  09990  09990  09990  0 837  1 930  11084  1\n"
-                               "xxx1281750 648  11209  2\n"
+                               "xxx1281750 648  11209  2 500  2 501  2 502  2 503  2 504  2 505  2 506  2 507  2\n"
                                "xxx12817601211  39990  0\n");
   ReadResult r = ReadAll(path, "ir");
   ASSERT_EQ(r.series.size(), 1u);
   EXPECT_EQ(r.series[0].id, "xxx128  ");
   EXPECT_EQ(r.series[0].first, 1747);
   EXPECT_EQ(r.series[0].x, (std::vector<float>{837 * 0.001f, 930 * 0.001f, 1084 * 0.001f, 648 * 0.001f,
-                                                1209 * 0.001f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
-                                                1211 * 0.001f}));
+                                                1209 * 0.001f, 500 * 0.001f, 501 * 0.001f, 502 * 0.001f,
+                                                503 * 0.001f, 504 * 0.001f, 505 * 0.001f, 506 * 0.001f,
+                                                507 * 0.001f, 1211 * 0.001f}));
   EXPECT_EQ(r.series[0].depth[4], 2);
   EXPECT_EQ(r.series[0].depth[13], 3);
 }
@@ -832,12 +834,12 @@ struct RealFile {
   std::size_t values;
   double sum;  // mm or index units
   const char* first_id;
+  const char* blank_fields = "";  // the warnings naming blank value fields, read as 0
 };
 
 TEST_F(DecadeTest, RealRingWidthFilesReadExactly) {
   const RealFile files[] = {
       {"anos1.rwl", 20, 1910, 2007, 1688, 3850.68, "ANOS10"},
-      {"az621.rwl", 19, 1601, 2018, 5171, 5892.73, "FR-001"},
       {"cana015.rwl", 20, 1576, 1965, 5334, 4330.05, "070011"},
       {"che417.rwl", 24, 1542, 2009, 5234, -1475.81, "RCS0104a"},  // holds missing values
       {"deu317.rwl", 26, 1694, 2016, 7274, 8179.639, "dmm0601m"},  // 0.999 mm five times, a value
@@ -846,12 +848,23 @@ TEST_F(DecadeTest, RealRingWidthFilesReadExactly) {
       {"kyrg014.rwl", 40, 1551, 2005, 8911, 8424.925, "kok1a"},  // hundredths and thousandths
       {"mexi077.rwl", 40, 1680, 2007, 6089, 8931.198, "CNV01A"},  // end markers a column early
       {"nm046.rwl", 8, 1681, 1969, 1169, 1671.4, "644011"},
-      {"or005.rwl", 20, 1591, 1965, 5263, 5916.7, "037011"},
+      // blank value fields, found by awk over the fields each line's year
+      // gives it (before an end marker)
+      {"or005.rwl", 20, 1591, 1965, 5263, 5916.7, "037011",
+       "\n WARNING: series 037011: blank value fields read as 0 (a missing ring) in 1599; check them in the file.\n"
+       "\n WARNING: series 037101: blank value fields read as 0 (a missing ring) in 1929, 1934; check them in the "
+       "file.\n"
+       "\n WARNING: series 037102: blank value fields read as 0 (a missing ring) in 1929, 1934 to 1935, 1962; check "
+       "them in the file.\n"},
       {"wwr.rwl", 20, 946, 1186, 3144, 5009.925, "WWRC501"},
       {"zof.rwl", 61, 1857, 2012, 5527, 9307.96, "ZOF01a"},
   };
   for (const RealFile& f : files) {
+    const std::size_t shown_from = console_.transcript().size();
     ReadResult r = ReadAll(test_support::TestDataPath(f.name), "mr");
+    const bool blanks = *f.blank_fields != '\0';  // the warnings, or none at all
+    const std::string shown = console_.transcript().substr(shown_from);
+    EXPECT_EQ(test_support::Has(shown, blanks ? f.blank_fields : "blank value fields"), blanks) << f.name << shown;
     EXPECT_FALSE(r.gave_up) << f.name;
     ASSERT_EQ(r.series.size(), f.series) << f.name;
     int first = 99999, last = -99999;
@@ -873,8 +886,8 @@ TEST_F(DecadeTest, RealRingWidthFilesReadExactly) {
 
 TEST_F(DecadeTest, RealFilesWithNumbersOutOfTheirColumnsAreRefusedNamingTheSeries) {
   // can694 and cana209 have their years one column left; arge041 has a
-  // value split by a blank. Read by the column rules they would give
-  // wrong years or values.
+  // value split by a blank; az621 the next record joined on after column
+  // 72. Read by the column rules they would give wrong years or values.
   const std::pair<const char*, const char*> files[] = {
       {"can694.rwl", "Series ATK101 1: the numbers of this line are not right-justified in their columns:\n"
                      " ATK101 1856   450  1000   340   430\n"},
@@ -882,12 +895,52 @@ TEST_F(DecadeTest, RealFilesWithNumbersOutOfTheirColumnsAreRefusedNamingTheSerie
                       " EGR108 1713   156   101   277   173   171   279   414\n"},
       {"arge041.rwl", "Series RH7A: the numbers of this line are not right-justified in their columns:\n"
                       " RH7A    1910   4291  065   834   507   416   427   602   757   562   442\n"},
+      {"az621.rwl", "Series FR-001: this line runs on from column 72 into column 73, past its last value field:\n"},
   };
   for (const auto& [name, message] : files) {
     ReadResult r = ReadAll(test_support::TestDataPath(name), "mr");
     EXPECT_TRUE(r.gave_up) << name;
     EXPECT_EQ(r.last, RwlResult::kRefused) << name;
     EXPECT_NE(console_.transcript().find(message), std::string::npos) << name << "\n" << console_.transcript();
+  }
+}
+
+// Damaged lines read as other numbers by the column rules: each refused
+// with the series (or the line alone) named, or, for a chronology's title
+// line that begins with its identifier, read.
+TEST_F(DecadeTest, DamagedLinesAreRefusedWithTheLineShown) {
+  const std::string a1 = "A1      1910  1528   879   792  1363  1507  1525  1375  1213   708   999\n";
+  const std::string a1_1920 = "A1      1920  1268  1093  1174  1108  1481  1210   574  1048   499   373\n";
+  const std::string a1_end = "A1      1930  1368  1193 -9999\n";
+  const std::string crn = "xxx128 : Chronology for testing\nxxx1281750 648  11209  11205  1 789  1 857  11013  11534"
+                          "  11314  11217  11331  1\nxxx1281760 885  19990  0\n";
+  struct Case {
+    std::string mode, text, shown;
+  };
+  const std::vector<Case> cases = {
+      {"mr", "A1      1930  1368  1193 -9999" + std::string(42, ' ') + "B1      1950   100 -9999\n",
+       " Series A1: this line holds another record after column 72:\n"},
+      {"mr", a1_1920 + "A1      1930  1368\rB1      1900   100 -9999\n",
+       " Series A1: this line holds a carriage return (shown as <CR>) before its end:\n A1      1930  1368<CR>B1"},
+      {"mr", "A title\rA1      1901   887 -9999", " This line holds a carriage return (shown as <CR>) before"},
+      {"mr", "C1      1902   100   200   300   400   500   600   700   800C1      1910   900 -9999\n",
+       " Series C1: this line does not read as a data line:\n"},
+      {"mr", a1 + "NOTE: core cracked here\n" + a1_1920 + a1_end,
+       " Series A1: this line does not read as the line of 1920 that should follow:\n NOTE: core cracked here\n"
+       " The 999 that ends the line of 1910 is a value (0.999 mm), as the lines after it are closed by -9999.\n"},
+      {"mr", a1 + a1 + a1_1920 + a1_end, " Series A1: this line is for 1910 where the line of 1920 should follow:"},
+      {"mr", a1_end + std::string(79, ' ') + "#\n", " This line starts a header-and-format series (\"#\" in column"},
+      {"ir", crn.substr(0, 60) + "   " + crn.substr(63), " Series xxx128: this line holds no index or no sample "
+                                                         "depth for 1752 (each line fills its ten slots, with 9990"},
+      {"ir", crn.substr(0, 32) + "xxx12817479990  0 837  1 9O0  1\n" + crn.substr(32),
+       " Series xxx128: this line does not read as the first line of the series, whose line of 1750 follows it:"},
+      {"ir", crn, "\n title of data:\n xxx128 : Chronology for testing\n"},
+  };
+  for (const Case& c : cases) {
+    const std::size_t from = console_.transcript().size();
+    const ReadResult r = ReadAll(WriteFile("damaged.txt", c.text), c.mode);
+    EXPECT_EQ(r.last, c.shown.starts_with("\n title") ? RwlResult::kEndOfFile : RwlResult::kRefused) << c.shown;
+    EXPECT_NE(console_.transcript().find(c.shown, from), std::string::npos) << console_.transcript().substr(from);
   }
 }
 

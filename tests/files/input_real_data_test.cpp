@@ -62,7 +62,6 @@ INSTANTIATE_TEST_SUITE_P(Archive, RealDecadeFile,
                                            RealFile{"kyrg014.rwl", 40, 1551, 2005, 8911},
                                            RealFile{"che417.rwl", 24, 1542, 2009, 5234},
                                            RealFile{"cana015.rwl", 20, 1576, 1965, 5334},
-                                           RealFile{"az621.rwl", 19, 1601, 2018, 5171},
                                            RealFile{"or005.rwl", 20, 1591, 1965, 5263},
                                            RealFile{"mexi077.rwl", 40, 1680, 2007, 6089},
                                            RealFile{"deu317.rwl", 26, 1694, 2016, 7274},
@@ -76,7 +75,8 @@ INSTANTIATE_TEST_SUITE_P(Archive, RealDecadeFile,
 // Damaged archive files: arge041.rwl has lines whose numbers run into each
 // other ("   4291  065"), can694.rwl writes its years one column to the left
 // of the decade layout (read by columns they would give years 846-990 for
-// a chronology of 1846-1990). The decade reader refuses such a series by
+// a chronology of 1846-1990), az621.rwl joins the first line of FR-002 onto
+// the last line of FR-001, after column 72. The decade reader refuses such a series by
 // name, so the read fails after the complete series before it, with the
 // fatal-read warning.
 struct DamagedFile {
@@ -109,7 +109,8 @@ TEST_P(DamagedDecadeFile, IsRefusedClearly) {
 INSTANTIATE_TEST_SUITE_P(Archive, DamagedDecadeFile,
                          ::testing::Values(DamagedFile{"arge041.rwl", 9, "RH6A", "RH7A"},
                                            DamagedFile{"can694.rwl", 0, "", "ATK101"},
-                                           DamagedFile{"cana590.rwl", 784, "TK0941", "TK0942"}),
+                                           DamagedFile{"cana590.rwl", 784, "TK0941", "TK0942"},
+                                           DamagedFile{"az621.rwl", 0, "", "FR-001"}),
                          [](const ::testing::TestParamInfo<DamagedFile>& param_info) {
                            std::string name = param_info.param.name;
                            return name.substr(0, name.find('.'));

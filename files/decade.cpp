@@ -161,7 +161,7 @@ class SeriesReader {
 
   RwlResult EndOfFile();
   RwlResult NoEndMarker();
-  RwlResult HeaderSeries(std::string_view record);
+  RwlResult HeaderSeries();
   std::optional<RwlResult> TitleLine(std::string_view record);
   bool DamagedFirstLine(std::string_view record);
   RwlResult RefuseCarriageReturn(std::string_view record);
@@ -197,7 +197,7 @@ RwlResult SeriesReader::Read() {
     if (!record) return NoEndMarker();
     if (N_ == 0 && DecadeLineReader::StartsHeaderSeries(*record)) {
       lines_->Backspace();
-      return HeaderSeries(*record);
+      return HeaderSeries();
     }
     if (lines_->Skipped(*record)) continue;
     if (DecadeLineReader::HoldsCarriageReturn(*record)) return RefuseCarriageReturn(*record);
@@ -250,7 +250,7 @@ RwlResult SeriesReader::NoEndMarker() {
   return EndOfFile();
 }
 
-RwlResult SeriesReader::HeaderSeries(std::string_view record) {
+RwlResult SeriesReader::HeaderSeries() {
   std::string title(kRecordLength, ' ');
   // Its values end at a line that starts a series or at the end of the file.
   datar(dialog_, title, N_, X_, IYR1_, LUN_, MAXYRS_, [this](std::string_view record) {
@@ -258,17 +258,6 @@ RwlResult SeriesReader::HeaderSeries(std::string_view record) {
            lines_->Read(record.substr(0, std::min(record.size(), kRecordLength)), std::nullopt).has_value();
   });
   ID_ = common::Fixed(title, 8);
-  if (N_ == IEOFST) {
-    // The file ended while the header was looked for: the series is
-    // refused here, as its title line is all that names it.
-    Refusal(dialog_, {"This line starts a header-and-format series (\"#\" in column 80), but no header line follows "
-                      "it:",
-                      std::string(common::TrimRight(record)),
-                      "Give the series its header line (the number of values, the first year and the edit "
-                      "descriptor), or clear column 80 of that line, and read the file again."});
-    N_ = 0;
-    return RwlResult::kRefused;
-  }
   if (LUNECH_ > 0) {
     Echo("");
     Echo(std::string(9, ' ') + "title of data:  " + std::string(common::TrimRight(title)));

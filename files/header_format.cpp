@@ -82,8 +82,11 @@ class SeriesRead {
   std::optional<int> FindHeader();
   bool ValuesRead(std::span<float> values, int IYR1);
   bool FollowedBySeries(int IYR1);
+  // The series by the first 8 characters of its title line; a title line
+  // blank there names none.
   std::string Name() const {
-    return "Series " + std::string(common::TrimRight(std::string_view(LINE_).substr(0, 8)));
+    const std::string_view id = common::TrimRight(std::string_view(LINE_).substr(0, 8));
+    return id.empty() ? "A header-and-format series" : "Series " + std::string(id);
   }
   std::string Descriptor() const { return std::string(common::TrimRight(header_.descriptor)); }
   // Lines that follow a message of the system's own, without an empty line.
@@ -102,7 +105,8 @@ std::optional<int> SeriesRead::FindHeader() {
     std::optional<std::string> record = unit_.NextRecord();
     if (!record) {
       if (first) return kEnd;
-      Refusal(dialog_, {Name() + ": the file ends where its header line should follow.", kHeaderStep});
+      Refusal(dialog_, {Name() + ": the file ends where its header line should follow this line:",
+                        std::string(common::TrimRight(LINE_)), kHeaderStep});
       return 0;
     }
     const std::optional<Header> header = ReadHeader(*record);

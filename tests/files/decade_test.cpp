@@ -929,7 +929,9 @@ TEST_F(DecadeTest, DamagedLinesAreRefusedWithTheLineShown) {
        " Series A1: this line does not read as the line of 1920 that should follow:\n NOTE: core cracked here\n"
        " The 999 that ends the line of 1910 is a value (0.999 mm), as the lines after it are closed by -9999.\n"},
       {"mr", a1 + a1 + a1_1920 + a1_end, " Series A1: this line is for 1910 where the line of 1920 should follow:"},
-      {"mr", a1_end + std::string(79, ' ') + "#\n", " This line starts a header-and-format series (\"#\" in column"},
+      {"mr", a1_end + std::string(79, ' ') + "#\n",
+       "\n A header-and-format series: the file ends where its header line should follow this line:\n " +
+           std::string(79, ' ') + "#\n"},
       {"ir", crn.substr(0, 60) + "   " + crn.substr(63), " Series xxx128: this line holds no index or no sample "
                                                          "depth for 1752 (each line fills its ten slots, with 9990"},
       {"ir", crn.substr(0, 32) + "xxx12817479990  0 837  1 9O0  1\n" + crn.substr(32),

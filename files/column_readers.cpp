@@ -349,7 +349,10 @@ void rdcols(common::Dialog& dialog, int LUN, common::SeriesMatrix& SERMAT, std::
     const common::TypedAnswer answer = dialog.ReadTyped(80);
     if (answer.blank) continue;
     std::optional<int> typed = ConvertAnswer(answer.text);
-    if (!typed) continue;
+    if (!typed) {
+      dialog.NotTaken(answer.whole, common::kOneWholeNumber);
+      continue;
+    }
     columns = *typed;
     break;
   }

@@ -129,7 +129,9 @@ ReadMethod AskMethod(Dialog& dialog) {
     while (headers < 0) {
       dialog.Screen("");
       dialog.Prompt("Enter number of header lines to skip [none=0]");
-      headers = dialog.ReadFreeInt().value_or(-1);
+      const std::optional<int> typed = dialog.ReadFreeInt();
+      headers = typed.value_or(-1);
+      if (typed && headers < 0) dialog.NotTaken(std::to_string(headers), "a count of 0 or more");
     }
     if (option == 1) return ReadMethod{"(i4)", headers};
     if (option == 2) {

@@ -271,6 +271,9 @@ TEST(ReadDataSet, DamagedFilesAreRefusedWithTheLineAtFault) {
       {head + "1903 0.5 0.6\n", small,
        "\n rdcols: line 3 holds the row of 1903 where the row of 1902 should follow:\n 1903 0.5 0.6\n"
        " Mend that row, or add the row of 1902 missing before it, and read the file again.\n"},
+      {head + "1903 0.5 0.6\n", {"4", "0", "3,5", "3", "-9"},
+       ":  3,5 is not taken: the answer is one whole number, digits alone (no point, comma, letter or second "
+       "number).\n"},
       {head + "1902 0.3 0.4 0.7\n", small,
        "\n rdcols: line 3 holds 4 items; the file has 3 columns (the year and 2 series):\n 1902 0.3 0.4 0.7\n"},
       {head + "1902 0.3 0.4\n1902 0.3 0.4\n", small, " line 4 holds the row of 1902 where the row of 1903 should"},

@@ -146,7 +146,7 @@ TEST(PithOffsets, OffsetsWiderThanTheFieldAreRefusedThenReadWithADescriptorThatF
     box.CopyData("gp.rwl", "gp.rwl");
     box.Put("pith.txt", wide ? Offsets("79", "%6s\n") : e2e::ReadData("gp_pith_offsets.txt"));
     const std::vector<std::string> method =
-        wide ? std::vector<std::string>{"1", "0", "r", "2", "0", "(i6)"} : std::vector<std::string>{"1", "0"};
+        wide ? std::vector<std::string>{"1", "0", "r", "2", "-1", "0", "(i6)"} : std::vector<std::string>{"1", "0"};
     const e2e::Result r = box.Run(e2e::Kestrane(), ThenDefaults(Join({kToPithFile, {"pith.txt"}, method})), 120);
     ASSERT_EQ(r.status, 0) << Tail(r.screen);
     EXPECT_EQ(Has(r.screen, "\n          There was an error reading the pith offset \n"
@@ -154,6 +154,7 @@ TEST(PithOffsets, OffsetsWiderThanTheFieldAreRefusedThenReadWithADescriptorThatF
                             "          Line 1 holds digits in columns 5-6; the method reads columns 1-4:\n"
                             "              79\n"),
               wide == 1);
+    EXPECT_EQ(Has(r.screen, "==>  -1 is not taken: the answer is a count of 0 or more.\n"), wide == 1);
     EXPECT_TRUE(Has(r.screen, "\n 58 pith offsets read for 58 series\n"));
     chronologies[wide] = box.Read("gp_crns_col.txt");
   }

@@ -324,6 +324,7 @@ void pithof(int MAXSER, int LUNP, std::vector<int>& IPITH, int& PITHFL, std::str
   dialog.Screen("");
   const common::TypedAnswer answer = dialog.AskTyped("Use a pith offset file? [T]rue or <[F]>alse", 1);
   if (answer.blank || answer.first() == 'F' || answer.first() == 'f') {
+    ClearOffsets(IPITH);  // no file: ages count from the first ring as read
     PITHFL = RaiseForCuts(IPITH, series, dialog) > 0 ? 1 : 0;
     return;
   }

@@ -356,7 +356,6 @@ void PrintBox(common::Dialog& d, MenuBox box) {
   for (const std::string& line : MenuBoxLines(box)) d.Screen(At(16) + line);
 }
 
-
 bool IsContinue(const std::string& a) {
   return a == "C " || a == "c " || a == "  " || a == "Y " || a == "y " || a == "N " || a == "n ";
 }

@@ -257,7 +257,9 @@ TEST(OutputList, HoldsEveryFileARunWrites) {
       EXPECT_TRUE(listed || file.ends_with(".rwl") || file == "sites.lst" || (is_batch && file.ends_with("_Crns.txt")))
           << file;
     }
-    for (std::string kind : {"_mnsl=50.txt", "_RCScurves.txt", "_Std_RBAR.txt", "_Ssf_RBAR.txt"}) EXPECT_TRUE(box.Has("indi005" + kind));
+    for (std::string kind : {"_mnsl=50.txt", "_RCScurves.txt", "_Std_RBAR.txt", "_Ssf_RBAR.txt"}) {
+      EXPECT_TRUE(box.Has("indi005" + kind));
+    }
   }
 }
 
